@@ -1,0 +1,88 @@
+// kestrin-admin add-user NAME: a test leader account with a hashed password.
+#include "admincommands.h"
+#include "connection.h"
+#include "odbc.h"
+#include "passwordhash.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+// Reads one line from standard input, without echo when it is a terminal.
+static std::string readSecretLine(const char* prompt)
+{
+    const bool tty = isatty(STDIN_FILENO);
+    termios saved{};
+    if (tty) {
+        std::fprintf(stderr, "%s", prompt);
+        tcgetattr(STDIN_FILENO, &saved);
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fprintf(stderr, "\n");
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+int adminAddUser(const QString& name)
+{
+    // The login uses the first 9 characters of each field and wants at least 3.
+    if (name.size() < 3 || name.size() > 9) {
+        std::fprintf(stderr, "kestrin-admin: brugernavnet skal have 3 til 9 tegn.\n");
+        return 2;
+    }
+    std::string secret = readSecretLine("Password: ");
+    QString password = QString::fromStdString(secret);
+    std::fill(secret.begin(), secret.end(), '\0');
+    if (password.size() < 3 || password.size() > 9) {
+        std::fprintf(stderr, "kestrin-admin: passwordet skal have 3 til 9 tegn.\n");
+        return 2;
+    }
+    QByteArray hashed = passwordhash::hash(password);
+    password.fill(u'\0');
+    if (hashed.isEmpty()) {
+        std::fprintf(stderr, "kestrin-admin: passwordet kunne ikke hashes.\n");
+        return 1;
+    }
+
+    AdminConnection c;
+    if (!c.open())
+        return 1;
+    {
+        db::Statement check(c.dbc);
+        db::TextParam user(name);
+        db::IntColumn count;
+        if (!db::succeeded(db::prepare(check, "SELECT COUNT(*) FROM SEC WHERE USERID = ?")) ||
+            !db::succeeded(user.bind(check, 1, 64)) || !db::fetched(SQLExecute(check)) ||
+            !db::succeeded(count.bind(check, 1)) || !db::fetched(SQLFetch(check))) {
+            c.printError(check, QStringLiteral("SEC kan ikke læses"));
+            return 1;
+        }
+        if (count.value > 0) {
+            std::fprintf(stderr, "kestrin-admin: brugeren %s findes allerede. Intet er ændret.\n",
+                         qPrintable(name));
+            return 1;
+        }
+    }
+    db::Statement insert(c.dbc);
+    db::TextParam user(name), value(QString::fromLatin1(hashed));
+    if (!db::succeeded(db::prepare(insert, "INSERT INTO SEC (USERID, PASSWORD) VALUES (?, ?)")) ||
+        !db::succeeded(user.bind(insert, 1, 64)) || !db::succeeded(value.bind(insert, 2, 255)) ||
+        !db::fetched(SQLExecute(insert))) {
+        c.printError(insert, QStringLiteral("brugeren kan ikke oprettes"));
+        return 1;
+    }
+    db::commit(c.env, c.dbc);
+    std::printf("Testlederen %s er oprettet.\n", qPrintable(name));
+    return 0;
+}

@@ -1,0 +1,5 @@
+#pragma once
+#include <QString>
+
+int adminInit();
+int adminAddUser(const QString& name);

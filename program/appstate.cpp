@@ -1,0 +1,7 @@
+#include "appstate.h"
+
+ProgramState& app()
+{
+    static ProgramState state;
+    return state;
+}

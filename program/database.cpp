@@ -1,0 +1,57 @@
+#include "database.h"
+
+#include "appstate.h"
+#include "installsettings.h"
+#include "odbc.h"
+#include "pstrings.h"
+
+int DoShowDbError(SQLHSTMT stmt)
+{
+    const db::Diagnostic d = db::firstDiagnostic(app().env, app().dbc, stmt);
+    pMessage(app().mainWindow, d.message);
+    return 0;
+}
+
+int DoConnect(const QString& databasePath, const QString& user, const QString& password,
+              const QString& workgroupPath)
+{
+    ProgramState& a = app();
+    if (SQLAllocEnv(&a.env) != SQL_SUCCESS) {
+        a.env = SQL_NULL_HENV;
+        return DoShowDbError(SQL_NULL_HSTMT);
+    }
+    if (SQLAllocConnect(a.env, &a.dbc) != SQL_SUCCESS) {
+        a.dbc = SQL_NULL_HDBC;
+        return DoShowDbError(SQL_NULL_HSTMT);
+    }
+    QByteArray text = formatConnectionString(readInstallSettings().connectionTemplate,
+                                             databasePath, workgroupPath, user, password)
+                          .left(2047)
+                          .toUtf8();
+    SQLCHAR out[2048] = {};
+    SQLSMALLINT outLength = 0;
+    const SQLRETURN rc =
+        SQLDriverConnect(a.dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
+                         static_cast<SQLSMALLINT>(text.size()), out, sizeof out, &outLength,
+                         SQL_DRIVER_COMPLETE);
+    // The completed string may carry the password: wipe both copies.
+    text.fill('\0');
+    std::fill(std::begin(out), std::end(out), SQLCHAR(0));
+    if (!db::fetched(rc))
+        return DoShowDbError(SQL_NULL_HSTMT);
+    return 1;
+}
+
+void DoDisconnect()
+{
+    ProgramState& a = app();
+    if (a.dbc != SQL_NULL_HDBC) {
+        SQLDisconnect(a.dbc);
+        SQLFreeConnect(a.dbc);
+        a.dbc = SQL_NULL_HDBC;
+    }
+    if (a.env != SQL_NULL_HENV) {
+        SQLFreeEnv(a.env);
+        a.env = SQL_NULL_HENV;
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The program's database connection and its own statements: the register list, reading
+// one person, and removing a person.
+
+#include "records.h"
+
+#include <QString>
+#include <functional>
+#include <sql.h>
+
+// One row of the register list.
+struct PersonListRow {
+    int id = 0;
+    QString name, szid;
+    int day = 0, month = 0, year = 0; // 0 when the date is missing
+    int sex = 0, age = 0;
+    QString testleader, other;
+};
+
+// Receives the rows in fetch order; returning false stops the reading.
+using PersonListSink = std::function<bool(const PersonListRow&)>;
+
+// Sort column codes of the list query.
+enum SortColumn : int {
+    SortName = 0,
+    SortPlace = 1,
+    SortDate = 2,
+    SortSex = 3,
+    SortAge = 4,
+    SortLeader = 5,
+    SortOther = 6,
+    SortId = 9,
+};
+
+int DoConnect(const QString& databasePath, const QString& user, const QString& password,
+              const QString& workgroupPath);
+void DoDisconnect();
+int DoShowDbError(SQLHSTMT stmt);
+
+// The list query text for a sort column code and direction.
+QString listQuery(int sortColumn, bool descending);
+int DoListPersons(const PersonListSink& list, int sortColumn, bool descending);
+bool DoReadPerson(int id);
+int DoDeleteAnswers();
+int DoDeletePerson();

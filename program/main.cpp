@@ -1,0 +1,11 @@
+#include "appstate.h"
+#include "messagebox.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    tessutil::installDanishTranslations(&application);
+    return 0;
+}

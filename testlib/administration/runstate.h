@@ -1,0 +1,73 @@
+#pragma once
+// The state of the current test run, one per process, read by every part of the library.
+
+#include "records.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QPointer>
+#include <QRect>
+#include <QVector>
+#include <array>
+#include <sql.h>
+
+class QWidget;
+class QDialog;
+
+enum WindowMode : int {
+    ModeInstructions = 1,
+    ModeItems = 2,
+    ModeResult = 3,
+    ModeFinish = 4,
+    ModePaperForm = 5,
+};
+
+enum RunType : int { RunOnScreen = 1, RunPaperForm = 2, RunShowResult = 5 };
+
+// Window commands that the keyboard filter produces.
+enum RunCommand : int {
+    CmdAnswerTrue = 217,
+    CmdAnswerFalse = 221,
+    CmdMoveDown = 1071,
+    CmdMoveUp = 1072,
+    CmdMarkUnanswered = 1084,
+};
+
+struct TestRunState {
+    int runType = 0;
+    int windowMode = 0;
+    int page = 1;
+    int currentItem = 1;
+    int targetItem = 1;
+    int highestItem = 0;
+    int storedMode = 0;
+    bool newRun = false;
+    int paperCursor = 1;
+    int personId = 0;
+    TestPersonRecord person; // the library's own copy
+    QByteArray answers;      // position 0..175
+    QByteArray exampleAnswers = "999";
+    std::array<QRect, kItemCount + 1> trueBoxes{};
+    std::array<QRect, kItemCount + 1> falseBoxes{};
+    QWidget* parentWindow = nullptr;
+    QPointer<QDialog> runWindow; // the test-run window while it is open
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    qint64 timerFrequency = 0;
+    bool paletteMode = false;
+    QVector<QRgb> palette;
+    bool loginOpen = false;
+    int kept_OTHERINT = 0;   // read with the answer row, never used
+    QString kept_OTHERTEXT;
+    int kept_TESTDATE[3] = {0, 0, 0};
+    int screenWidth = 0;
+    int screenHeight = 0;
+};
+
+TestRunState& runState();
+
+// The answer string of a new run: 176 '9' characters.
+QByteArray freshAnswers();
+
+// The owner of the library's message boxes: the test-run window while it is open.
+QWidget* runMessageOwner();

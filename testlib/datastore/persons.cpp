@@ -1,0 +1,168 @@
+// PERSONALDATA: person read, person insert and person update.
+#include "datastore.h"
+#include "odbc.h"
+#include "runstate.h"
+#include "qstrings.h"
+
+namespace {
+
+const char* const kSelectPerson = "SELECT ID, NAME, SZID, SEX, AGE, TESTLEADER, OTHER, PDDATE, "
+                                  "PASECDATA_COUNT, EXTRA2 FROM PERSONALDATA WHERE ID =";
+
+// The ten person values as parameters, in the order of the insert; the update binds the
+// same values without the ID.
+struct PersonParams {
+    db::IntParam id;
+    db::TextParam name, szid;
+    db::IntParam sex, age;
+    db::TextParam testleader;
+    db::DateParam date;
+    db::TextParam other;
+    db::IntParam status, extra2;
+
+    explicit PersonParams(const TestPersonRecord& p)
+        : id(p.ID), name(db::limitChars(p.NAME)), szid(db::limitChars(p.SZID)), sex(p.SEX),
+          age(p.AGE), testleader(db::limitChars(p.TESTLEADER)),
+          date(p.testDay, p.testMonth, p.testYear), other(db::limitChars(p.OTHER)),
+          status(p.inpatientStatus), extra2(p.EXTRA2)
+    {
+    }
+
+    // Binds from parameter `first` on; with the ID first when `withId`.
+    bool bind(SQLHSTMT stmt, bool withId)
+    {
+        SQLUSMALLINT n = 1;
+        const SQLRETURN rcs[] = {
+            withId ? id.bind(stmt, n++) : SQLRETURN(SQL_SUCCESS),
+            name.bind(stmt, n++, 51),
+            szid.bind(stmt, n++, 51),
+            sex.bind(stmt, n++),
+            age.bind(stmt, n++),
+            testleader.bind(stmt, n++, 50),
+            date.bind(stmt, n++),
+            other.bind(stmt, n++, 51),
+            status.bind(stmt, n++),
+            extra2.bind(stmt, n++),
+        };
+        for (SQLRETURN rc : rcs)
+            if (!db::succeeded(rc)) {
+                DoDbErrorBox(stmt);
+                return false;
+            }
+        return true;
+    }
+};
+
+} // namespace
+
+int DoReadPersonRow()
+{
+    TestRunState& rs = runState();
+    db::Statement stmt(rs.dbc);
+    if (!stmt.valid())
+        return DoDbErrorBox(SQL_NULL_HSTMT);
+    if (!db::succeeded(db::execDirect(stmt, kSelectPerson + QString::number(rs.personId))))
+        DoDbErrorBox(stmt);
+
+    db::IntColumn id, sex, age, status, extra2;
+    db::TextColumn name, szid, testleader, other;
+    db::DateColumn date;
+    id.bind(stmt, 1);
+    name.bind(stmt, 2);
+    szid.bind(stmt, 3);
+    sex.bind(stmt, 4);
+    age.bind(stmt, 5);
+    testleader.bind(stmt, 6);
+    other.bind(stmt, 7);
+    date.bind(stmt, 8);
+    status.bind(stmt, 9);
+    extra2.bind(stmt, 10);
+
+    int result = 0;
+    if (db::fetched(SQLFetch(stmt))) {
+        TestPersonRecord& p = rs.person;
+        p.ID = rs.personId;
+        p.NAME = name.value();
+        p.SZID = szid.value();
+        p.SEX = sex.indicator == SQL_NULL_DATA ? 0 : sex.value;
+        p.AGE = age.indicator == SQL_NULL_DATA ? 0 : age.value;
+        p.TESTLEADER = testleader.value();
+        p.OTHER = other.value();
+        if (date.indicator != SQL_NULL_DATA) {
+            p.testDay = date.value.day;
+            p.testMonth = date.value.month;
+            p.testYear = date.value.year;
+        }
+        p.inpatientStatus = status.indicator == SQL_NULL_DATA ? 0 : status.value;
+        p.EXTRA2 = extra2.indicator == SQL_NULL_DATA ? 0 : extra2.value;
+        result = 1;
+    } else {
+        DoDbErrorBox(stmt);
+    }
+    db::commit(rs.env, rs.dbc);
+    return result;
+}
+
+// Inserts the person row without committing; the caller commits.
+bool insertPersonRow()
+{
+    TestRunState& rs = runState();
+    db::Statement stmt(rs.dbc);
+    if (!stmt.valid())
+        return DoDbErrorBox(SQL_NULL_HSTMT);
+    if (!db::succeeded(db::prepare(stmt, "INSERT INTO PERSONALDATA (ID, NAME, SZID, SEX, AGE, "
+                                         "TESTLEADER, PDDATE, OTHER, PASECDATA_COUNT, EXTRA2) "
+                                         "VALUES (?,?,?,?,?,?,?,?,?,?)")))
+        return DoDbErrorBox(stmt);
+    PersonParams params(rs.person);
+    if (!params.bind(stmt, true))
+        return false;
+    if (!db::succeeded(SQLExecute(stmt)))
+        return DoDbErrorBox(stmt);
+    return true;
+}
+
+// Steps 1 and 2 of the person insert: EXTRA2 and a new ID. False (after the message)
+// when no ID could be allocated.
+bool preparePersonInsert()
+{
+    TestRunState& rs = runState();
+    rs.person.EXTRA2 = 1;
+    const int id = DoAllocatePersonId();
+    if (id == -1) {
+        qMessage(runMessageOwner(),
+                 StrCannotStorePerson);
+        return false;
+    }
+    rs.person.ID = id;
+    return true;
+}
+
+int DoInsertPD()
+{
+    if (!preparePersonInsert())
+        return 0;
+    const bool ok = insertPersonRow();
+    if (ok)
+        db::commit(runState().env, runState().dbc);
+    return ok ? 1 : 0;
+}
+
+int DoUpdatePD()
+{
+    TestRunState& rs = runState();
+    db::Statement stmt(rs.dbc);
+    if (!stmt.valid())
+        return 0;
+    PersonParams params(rs.person);
+    if (!params.bind(stmt, false))
+        return 0;
+    const QString sql = QStringLiteral("UPDATE PERSONALDATA SET NAME=?, SZID=?, SEX=?, AGE=?, "
+                                       "TESTLEADER=?, PDDATE=?, OTHER=?, PASECDATA_COUNT=?, "
+                                       "EXTRA2=? WHERE ID=") +
+                        QString::number(rs.person.ID);
+    if (!db::succeeded(db::execDirect(stmt, sql)))
+        return DoDbErrorBox(stmt);
+    SQLEndTran(SQL_HANDLE_DBC, rs.dbc, SQL_COMMIT);
+    return 1;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The test library's exported interface: the test run entry and the login.
+
+#include "records.h"
+
+#include <sql.h>
+
+class QWidget;
+
+#if defined(KESTRIN_Q_BUILD)
+#define KESTRIN_Q_EXPORT __attribute__((visibility("default")))
+#else
+#define KESTRIN_Q_EXPORT
+#endif
+
+extern "C" {
+
+// Carries out one test run (run type 1: on screen, 2: from a paper form) or shows a stored
+// result (run type 5) in a modal window owned by parentWindow. Returns 1 when a result
+// exists and was shown or stored, 0 otherwise. The record is copied and never written.
+KESTRIN_Q_EXPORT int DoVelq_q(QWidget* parentWindow, void* moduleInstance, int runType,
+                              int personId, const TestPersonRecord* person, SQLHENV environment,
+                              SQLHDBC connection);
+
+// The test leader's login; 1 for a successful login, 0 when the user cancelled.
+KESTRIN_Q_EXPORT int DoPwd_Velq(SQLHENV environment, SQLHDBC connection);
+}
