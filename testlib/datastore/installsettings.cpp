@@ -47,8 +47,12 @@ QString formatConnectionString(const QString& templ, const QString& database,
     QString out;
     int next = 0;
     for (qsizetype i = 0; i < templ.size(); ++i) {
-        if (templ[i] == u'%' && i + 1 < templ.size() && templ[i + 1] == u's' && next < 4) {
+        const QChar n = i + 1 < templ.size() ? templ[i + 1] : QChar();
+        if (templ[i] == u'%' && n == u's' && next < 4) {
             out += quoteValue(values[next++]);
+            ++i;
+        } else if (templ[i] == u'%' && n >= u'1' && n <= u'4') {
+            out += quoteValue(values[n.unicode() - u'1']);
             ++i;
         } else {
             out += templ[i];

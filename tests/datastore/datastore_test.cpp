@@ -1,0 +1,3 @@
+#include "testenv.h"
+#include <gtest/gtest.h>
+TEST(Datastore, Placeholder) {}

@@ -1,0 +1,171 @@
+#include "testenv.h"
+
+#include "admincommands.h"
+#include "installsettings.h"
+#include "odbc.h"
+#include "settings.h"
+
+#include <QDir>
+#include <atomic>
+#include <unistd.h>
+
+const char* engineName(Engine e) { return e == Engine::SQLite ? "SQLite" : "PostgreSQL"; }
+
+bool postgresAvailable() { return !qEnvironmentVariableIsEmpty("KESTRIN_PG_PORT"); }
+
+QString postgresTemplate(const QString& database)
+{
+    return QStringLiteral("DRIVER={PostgreSQL ANSI};Server=127.0.0.1;Port=%1;Database=%2;"
+                          "UID=%3;PWD=%4;")
+        .arg(qEnvironmentVariable("KESTRIN_PG_PORT"), database);
+}
+
+void setInstallSettings(const QString& connectionTemplate, const QString& user,
+                        const QString& password)
+{
+    auto s = tessutil::openRegistryKey(QStringLiteral("SOFTWARE\\Tarnvale Rizurez\\KESTRIN"), true);
+    s->setValue(QStringLiteral("ConnectionString"), connectionTemplate);
+    s->setValue(QStringLiteral("DatabaseUser"), user);
+    s->setValue(QStringLiteral("DatabasePassword"), password);
+    s->sync();
+}
+
+static bool connectWith(const QString& connection, SQLHENV* env, SQLHDBC* dbc)
+{
+    *env = SQL_NULL_HENV;
+    *dbc = SQL_NULL_HDBC;
+    if (SQLAllocEnv(env) != SQL_SUCCESS || SQLAllocConnect(*env, dbc) != SQL_SUCCESS)
+        return false;
+    QByteArray text = connection.toUtf8();
+    SQLCHAR out[2048];
+    SQLSMALLINT n = 0;
+    return db::fetched(SQLDriverConnect(*dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
+                                        SQL_NTS, out, sizeof out, &n, SQL_DRIVER_NOPROMPT));
+}
+
+static void disconnect(SQLHENV env, SQLHDBC dbc)
+{
+    if (dbc) {
+        SQLDisconnect(dbc);
+        SQLFreeConnect(dbc);
+    }
+    if (env)
+        SQLFreeEnv(env);
+}
+
+static QString pgPassword() { return qEnvironmentVariable("KESTRIN_PG_PASSWORD"); }
+
+static bool execOn(SQLHENV env, SQLHDBC dbc, const QString& sql, QString* error)
+{
+    db::Statement stmt(dbc);
+    const SQLRETURN rc = stmt.valid() ? db::execDirect(stmt, sql) : SQL_ERROR;
+    if (db::fetched(rc) || rc == SQL_NO_DATA)
+        return true;
+    if (error)
+        *error = db::firstDiagnostic(env, dbc, stmt.valid() ? stmt.handle() : SQL_NULL_HSTMT).message;
+    return false;
+}
+
+std::unique_ptr<TestDatabase> TestDatabase::create(Engine engine)
+{
+    static std::atomic<int> counter{0};
+    std::unique_ptr<TestDatabase> t(new TestDatabase);
+    t->m_engine = engine;
+    if (!t->m_dir.isValid())
+        return nullptr;
+
+    QString user, password;
+    if (engine == Engine::SQLite) {
+        t->m_template = defaultConnectionTemplate();
+    } else {
+        if (!postgresAvailable())
+            return nullptr;
+        t->m_pgDatabase = QStringLiteral("kt_%1_%2").arg(getpid()).arg(counter++);
+        SQLHENV env;
+        SQLHDBC dbc;
+        const bool ok = connectWith(formatConnectionString(postgresTemplate(QStringLiteral("postgres")),
+                                                           {}, {}, QStringLiteral("kestrin"),
+                                                           pgPassword()),
+                                    &env, &dbc) &&
+                        execOn(env, dbc, QStringLiteral("CREATE DATABASE ") + t->m_pgDatabase, nullptr);
+        disconnect(env, dbc);
+        if (!ok)
+            return nullptr;
+        t->m_template = postgresTemplate(t->m_pgDatabase);
+        user = QStringLiteral("kestrin");
+        password = pgPassword();
+    }
+    setInstallSettings(t->m_template, user, password);
+
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(t->m_dir.path());
+    const int rc = adminInit();
+    QDir::setCurrent(previous);
+    if (rc != 0)
+        return nullptr;
+    if (!t->connectAnother(&t->m_env, &t->m_dbc))
+        return nullptr;
+    return t;
+}
+
+bool TestDatabase::connectAnother(SQLHENV* env, SQLHDBC* dbc) const
+{
+    const QString dir = m_dir.path();
+    const QString user = m_engine == Engine::SQLite ? QString() : QStringLiteral("kestrin");
+    const QString password = m_engine == Engine::SQLite ? QString() : pgPassword();
+    return connectWith(formatConnectionString(m_template, dir + QStringLiteral("/KESTRIN.mdb"),
+                                              dir + QStringLiteral("/vadiv.mdw"), user, password),
+                       env, dbc);
+}
+
+void TestDatabase::install() const
+{
+    setInstallSettings(m_template, m_engine == Engine::SQLite ? QString() : QStringLiteral("kestrin"),
+                       m_engine == Engine::SQLite ? QString() : pgPassword());
+}
+
+TestDatabase::~TestDatabase()
+{
+    disconnect(m_env, m_dbc);
+    if (m_engine == Engine::PostgreSQL && !m_pgDatabase.isEmpty()) {
+        SQLHENV env;
+        SQLHDBC dbc;
+        if (connectWith(formatConnectionString(postgresTemplate(QStringLiteral("postgres")), {}, {},
+                                               QStringLiteral("kestrin"), pgPassword()),
+                        &env, &dbc))
+            execOn(env, dbc, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgDatabase),
+                   nullptr);
+        disconnect(env, dbc);
+    }
+}
+
+bool TestDatabase::exec(const QString& sql, QString* error)
+{
+    SQLHENV env;
+    SQLHDBC dbc;
+    if (!connectAnother(&env, &dbc)) {
+        if (error)
+            *error = QStringLiteral("no connection");
+        disconnect(env, dbc);
+        return false;
+    }
+    const bool ok = execOn(env, dbc, sql, error);
+    disconnect(env, dbc);
+    return ok;
+}
+
+QString TestDatabase::scalar(const QString& sql)
+{
+    SQLHENV env;
+    SQLHDBC dbc;
+    QString value;
+    if (connectAnother(&env, &dbc)) {
+        db::Statement stmt(dbc);
+        db::LongTextColumn col;
+        if (db::fetched(db::execDirect(stmt, sql)) && db::succeeded(col.bind(stmt, 1)) &&
+            db::fetched(SQLFetch(stmt)))
+            value = col.value();
+    }
+    disconnect(env, dbc);
+    return value;
+}

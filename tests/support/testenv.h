@@ -1,0 +1,55 @@
+#pragma once
+// Test support: an isolated environment per test process (settings in a temporary
+// folder, message boxes captured) and fresh databases of both engines.
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <sql.h>
+
+enum class Engine { SQLite, PostgreSQL };
+const char* engineName(Engine e);
+
+// A fresh installation database with the four tables, the counter and the norm rows,
+// made by the installation tool's own code, and one open connection to it.
+class TestDatabase {
+public:
+    static std::unique_ptr<TestDatabase> create(Engine engine);
+    ~TestDatabase();
+
+    Engine engine() const { return m_engine; }
+    SQLHENV env() const { return m_env; }
+    SQLHDBC dbc() const { return m_dbc; }
+    QString folder() const { return m_dir.path(); }
+    // The connection template that reaches this database (for the installation settings).
+    QString connectionTemplate() const { return m_template; }
+
+    // Runs a statement on a connection of its own; false with the driver's message in
+    // *error when it fails.
+    bool exec(const QString& sql, QString* error = nullptr);
+    // The first column of the first row, as text ("" when there is none).
+    QString scalar(const QString& sql);
+
+    // Opens one more connection to the same database (a second workstation).
+    bool connectAnother(SQLHENV* env, SQLHDBC* dbc) const;
+
+    // Points the installation settings at this database.
+    void install() const;
+
+private:
+    TestDatabase() = default;
+    Engine m_engine = Engine::SQLite;
+    QTemporaryDir m_dir;
+    QString m_template;
+    QString m_pgDatabase;
+    SQLHENV m_env = SQL_NULL_HENV;
+    SQLHDBC m_dbc = SQL_NULL_HDBC;
+};
+
+// Whether the tests' PostgreSQL server is running (KESTRIN_PG_PORT is set).
+bool postgresAvailable();
+QString postgresTemplate(const QString& database);
+
+// Sets the installation settings (system scope) of this test process.
+void setInstallSettings(const QString& connectionTemplate, const QString& user,
+                        const QString& password);
