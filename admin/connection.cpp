@@ -31,9 +31,11 @@ void AdminConnection::printError(SQLHSTMT stmt, const QString& what) const
                  d.message.isEmpty() ? "Error i databasanrop." : qPrintable(d.message));
 }
 
-bool AdminConnection::open()
+bool AdminConnection::open(bool create)
 {
-    const InstallSettings settings = readInstallSettings();
+    InstallSettings settings = readInstallSettings();
+    if (create)
+        settings.connectionTemplate.replace(QStringLiteral("NoCreat=1"), QStringLiteral("NoCreat=0"));
     embedded = settings.connectionTemplate.contains(u"SQLite", Qt::CaseInsensitive);
     if (SQLAllocEnv(&env) != SQL_SUCCESS || SQLAllocConnect(env, &dbc) != SQL_SUCCESS) {
         std::fprintf(stderr, "kestrin-admin: ODBC kan ikke startes\n");

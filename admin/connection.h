@@ -10,8 +10,9 @@ struct AdminConnection {
     SQLHDBC dbc = SQL_NULL_HDBC;
     bool embedded = true; // the SQLite file of the current directory
     ~AdminConnection();
-    // Connects; on failure writes the driver's message to standard error.
-    bool open();
+    // Connects; on failure writes the driver's message to standard error. With `create`
+    // an embedded database file that does not exist yet is made.
+    bool open(bool create = false);
     // Runs one statement; on failure writes the driver's message and returns false.
     bool exec(const QString& sql);
     void printError(SQLHSTMT stmt, const QString& what) const;

@@ -45,7 +45,7 @@ int adminInit()
     bool ok = false;
     {
         AdminConnection c;
-        if (c.open()) {
+        if (c.open(true)) {
             if (!embedded && registerExists(c)) {
                 std::fprintf(stderr, "kestrin-admin: databasen har allerede tabellerne. "
                                      "Intet er ændret.\n");

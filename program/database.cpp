@@ -39,6 +39,30 @@ int DoConnect(const QString& databasePath, const QString& user, const QString& p
     std::fill(std::begin(out), std::end(out), SQLCHAR(0));
     if (!db::fetched(rc))
         return DoShowDbError(SQL_NULL_HSTMT);
+    return DoCheckDatabase();
+}
+
+int DoCheckDatabase()
+{
+    // Each table must answer, and the database must take a write: a file that is not a
+    // database, a missing table, a locked or read-only database is found here, before any
+    // test is given, rather than when a completed test is to be stored.
+    static const char* const probes[] = {
+        "SELECT COUNT(*) FROM PERSONALDATA",
+        "SELECT COUNT(*) FROM PASECDATA",
+        "SELECT COUNT(*) FROM NORMER",
+        "SELECT COUNT(*) FROM SEC",
+        "SELECT COUNT(*) FROM PERSONIDCOUNTER",
+        "UPDATE PERSONIDCOUNTER SET LASTID = LASTID",
+    };
+    for (const char* sql : probes) {
+        db::Statement stmt(app().dbc);
+        if (!stmt.valid())
+            return DoShowDbError(SQL_NULL_HSTMT);
+        if (!db::succeeded(db::execDirect(stmt, QString::fromLatin1(sql))))
+            return DoShowDbError(stmt);
+    }
+    db::commit(app().env, app().dbc);
     return 1;
 }
 

@@ -35,6 +35,9 @@ enum SortColumn : int {
 int DoConnect(const QString& databasePath, const QString& user, const QString& password,
               const QString& workgroupPath);
 void DoDisconnect();
+// Whether the connected database is the register: every table answers and a write is
+// taken. 1, or 0 after the error box with the driver's text.
+int DoCheckDatabase();
 int DoShowDbError(SQLHSTMT stmt);
 
 // The list query text for a sort column code and direction.

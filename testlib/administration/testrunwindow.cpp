@@ -54,9 +54,9 @@ TestRunWindow::TestRunWindow(QWidget* parent)
 
 void TestRunWindow::command(int id)
 {
+    emit commandIssued(id);
     // The pages of each window mode handle their own commands; a page that has no use for
     // a command ignores it.
-    Q_UNUSED(id);
 }
 
 void TestRunWindow::composePage(QImage& page)

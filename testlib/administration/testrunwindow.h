@@ -18,6 +18,10 @@ public:
     QPushButton* editButton() const { return m_edit; }         // 1013
     QComboBox* sectionList() const { return m_sections; }      // 1036
 
+signals:
+    // Every window command as it arrives, before the page handles it.
+    void commandIssued(int id);
+
 public slots:
     // A window command: a control id or a command posted by the keyboard filter.
     void command(int id);

@@ -11,6 +11,8 @@ enum AnswerReadMode { MissingRowExpected, MissingRowIsError };
 // Shows the driver's first diagnostic message for the statement, or "Error i databasanrop."
 // when it has none. Always 0.
 int DoDbErrorBox(SQLHSTMT stmt);
+// The same box for a driver text already read (empty: "Error i databasanrop.").
+int showDbErrorText(const QString& driverText);
 
 // Reads PERSONALDATA for the run state's person ID into the library's person copy.
 // 1 read, 0 failed or no row (reported; the copy stays unchanged).
@@ -22,6 +24,8 @@ int DoReadAnswerRow(AnswerReadMode mode);
 
 // Allocates the next person ID from the persistent counter; -1 when it cannot.
 int DoAllocatePersonId();
+// The allocation on any connection, without a message: -1 with the driver's text.
+int allocatePersonIdOn(SQLHENV env, SQLHDBC dbc, QString* failure);
 
 // Inserts the person copy as a new PERSONALDATA row under a newly allocated ID.
 int DoInsertPD();

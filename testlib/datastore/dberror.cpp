@@ -1,17 +1,16 @@
 #include "datastore.h"
 #include "odbc.h"
-#include "runstate.h"
 #include "qstrings.h"
+#include "runstate.h"
 
-#include <QDialog>
+int showDbErrorText(const QString& driverText)
+{
+    qMessage(runMessageOwner(), driverText.isEmpty() ? qStr(StrDbErrorFallback) : driverText);
+    return 0;
+}
 
 int DoDbErrorBox(SQLHSTMT stmt)
 {
     const TestRunState& rs = runState();
-    QString text = db::firstDiagnostic(rs.env, rs.dbc, stmt).message;
-    if (text.isEmpty())
-        text = qStr(StrDbErrorFallback);
-    QWidget* owner = runMessageOwner();
-    qMessage(owner, text);
-    return 0;
+    return showDbErrorText(db::firstDiagnostic(rs.env, rs.dbc, stmt).message);
 }

@@ -13,8 +13,9 @@ QString desktopDriverTemplate()
 QString defaultConnectionTemplate()
 {
     // The SQLite3 driver takes no blanks before its keys, so the pieces are joined plainly.
+    // NoCreat: a missing database file is an error, never a new empty database.
     return QStringLiteral("DRIVER=SQLite3;Database=%s;SYSTEMDB=%s;UID=%s;PWD=%s;EXCLUSIVE=0;"
-                          "AnsiNPW=Yes;SyncPragma=FULL;Timeout=10000;");
+                          "AnsiNPW=Yes;SyncPragma=FULL;Timeout=10000;NoCreat=1;");
 }
 
 InstallSettings readInstallSettings()
