@@ -1,0 +1,318 @@
+// The program's connection and statements against real databases.
+#include "appstate.h"
+#include "database.h"
+#include "installsettings.h"
+#include "messagebox.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using tessutil::msgtest::takeMessages;
+
+namespace {
+
+struct Connected {
+    explicit Connected(const TestDatabase& d, const QString& password = QString()) : db(d)
+    {
+        const QString dir = d.folder();
+        const bool pg = d.engine() == Engine::PostgreSQL;
+        result = DoConnect(dir + QStringLiteral("/KESTRIN.mdb"),
+                           pg ? QStringLiteral("kestrin") : QString(),
+                           password.isNull() ? (pg ? qEnvironmentVariable("KESTRIN_PG_PASSWORD")
+                                                   : QString())
+                                             : password,
+                           dir + QStringLiteral("/vadiv.mdw"));
+    }
+    ~Connected() { DoDisconnect(); }
+    const TestDatabase& db;
+    int result = 0;
+};
+
+// Lists the register and returns the IDs in list order.
+std::vector<int> listIds(int sortColumn, bool descending)
+{
+    std::vector<int> ids;
+    EXPECT_EQ(DoListPersons(
+                  [&](const PersonListRow& row) {
+                      ids.push_back(row.id);
+                      return true;
+                  },
+                  sortColumn, descending),
+              1);
+    return ids;
+}
+
+} // namespace
+
+class ProgramDb : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        db = TestDatabase::create(GetParam());
+        if (!db && GetParam() == Engine::PostgreSQL && !postgresAvailable())
+            GTEST_SKIP() << "no PostgreSQL server for the tests";
+        ASSERT_TRUE(db);
+        app() = ProgramState();
+        takeMessages();
+    }
+    void fillRegister()
+    {
+        // ID, name, place, date, sex, age, leader, other
+        ASSERT_TRUE(db->exec(
+            "INSERT INTO PERSONALDATA (ID, NAME, SZID, PDDATE, SEX, AGE, TESTLEADER, OTHER, "
+            "PASECDATA_COUNT, EXTRA2) VALUES "
+            "(1, 'Bent', 'Aarhus', '2024-03-01', 1, 40, 'Lis', 'b', 1, 1),"
+            "(2, 'Anna', 'Odense', '2023-01-15', 2, 22, 'Kim', 'c', 2, 1),"
+            "(3, 'Carl', 'Vejle', '2025-07-30', 1, 31, 'Jan', 'a', 3, 1)"));
+    }
+    std::unique_ptr<TestDatabase> db;
+};
+
+TEST_P(ProgramDb, ListsInEverySortOrder)
+{
+    fillRegister();
+    Connected c(*db);
+    ASSERT_EQ(c.result, 1);
+    struct Case {
+        int code;
+        std::vector<int> ascending;
+    } cases[] = {
+        {SortName, {2, 1, 3}},  {SortPlace, {1, 2, 3}}, {SortDate, {2, 1, 3}},
+        {SortAge, {2, 3, 1}},   {SortLeader, {3, 2, 1}}, {SortOther, {3, 1, 2}},
+        {SortId, {1, 2, 3}},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(listIds(k.code, false), k.ascending) << "code " << k.code;
+        std::vector<int> desc(k.ascending.rbegin(), k.ascending.rend());
+        EXPECT_EQ(listIds(k.code, true), desc) << "code " << k.code;
+    }
+    std::vector<int> bySex = listIds(SortSex, false);
+    EXPECT_EQ(bySex.back(), 2);
+    EXPECT_EQ(listQuery(SortId, true),
+              QStringLiteral("SELECT ID, NAME, SZID, PDDATE, SEX, AGE, TESTLEADER, OTHER FROM "
+                             "PERSONALDATA ORDER BY ID DESC"));
+}
+
+TEST_P(ProgramDb, ListRowsCarryEveryColumnAndARefusedRowStopsTheReading)
+{
+    fillRegister();
+    ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO PERSONALDATA (ID, NAME) VALUES (4, '%1')")
+                             .arg(QString(60, u'å'))));
+    Connected c(*db);
+    std::vector<PersonListRow> rows;
+    EXPECT_EQ(DoListPersons(
+                  [&](const PersonListRow& r) {
+                      rows.push_back(r);
+                      return true;
+                  },
+                  SortId, false),
+              1);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1].name, QStringLiteral("Anna"));
+    EXPECT_EQ(rows[1].szid, QStringLiteral("Odense"));
+    EXPECT_EQ(rows[1].day, 15);
+    EXPECT_EQ(rows[1].month, 1);
+    EXPECT_EQ(rows[1].year, 2023);
+    EXPECT_EQ(rows[1].sex, 2);
+    EXPECT_EQ(rows[1].age, 22);
+    EXPECT_EQ(rows[1].testleader, QStringLiteral("Kim"));
+    EXPECT_EQ(rows[1].other, QStringLiteral("c"));
+    EXPECT_EQ(rows[3].name, QString(49, u'å'));
+    EXPECT_EQ(rows[3].year, 0);
+    EXPECT_EQ(rows[3].other, QString());
+
+    int seen = 0;
+    EXPECT_EQ(DoListPersons([&](const PersonListRow&) { return ++seen < 2; }, SortId, false), 0);
+    EXPECT_EQ(seen, 2);
+    EXPECT_TRUE(takeMessages().isEmpty());
+}
+
+TEST_P(ProgramDb, ReadPersonKeepsTheTestDateAndReportsAMissingRow)
+{
+    fillRegister();
+    Connected c(*db);
+    app().currentPerson.testDay = 17;
+    app().currentPerson.testMonth = 12;
+    app().currentPerson.testYear = 2026;
+    ASSERT_TRUE(DoReadPerson(2));
+    EXPECT_EQ(app().currentPerson.ID, 2);
+    EXPECT_EQ(app().currentPerson.NAME, QStringLiteral("Anna"));
+    EXPECT_EQ(app().currentPerson.inpatientStatus, 2);
+    EXPECT_EQ(app().currentPerson.EXTRA2, 1);
+    EXPECT_EQ(app().currentPerson.testDay, 17); // the date is not taken from the row
+
+    EXPECT_FALSE(DoReadPerson(99));
+    EXPECT_EQ(app().currentPerson.NAME, QStringLiteral("Anna"));
+    EXPECT_EQ(takeMessages().size(), 1);
+}
+
+TEST_P(ProgramDb, RemovalDeletesBothRows)
+{
+    fillRegister();
+    ASSERT_TRUE(db->exec("INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, MODE) VALUES (2, '9', 9)"));
+    Connected c(*db);
+    app().currentPerson.ID = 2;
+    EXPECT_EQ(DoDeletePerson(), 1);
+    EXPECT_EQ(DoDeleteAnswers(), 1);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PERSONALDATA"), "2");
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PASECDATA"), "0");
+    EXPECT_TRUE(takeMessages().isEmpty());
+}
+
+TEST_P(ProgramDb, MissingTablesFailTheConnectionWithTheDriversText)
+{
+    for (const char* table : {"SEC", "NORMER"}) {
+        auto fresh = TestDatabase::create(GetParam());
+        ASSERT_TRUE(fresh);
+        ASSERT_TRUE(fresh->exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table))));
+        takeMessages();
+        Connected c(*fresh);
+        EXPECT_EQ(c.result, 0) << table;
+        const auto boxes = takeMessages();
+        ASSERT_EQ(boxes.size(), 1) << table;
+        EXPECT_TRUE(boxes[0].text.contains(QLatin1String(table), Qt::CaseInsensitive))
+            << boxes[0].text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ProgramDb, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
+                         [](const auto& info) { return std::string(engineName(info.param)); });
+
+TEST(ProgramConnect, BadDatabaseFilesAreRefusedWithoutCreatingOrWriting)
+{
+    auto db = TestDatabase::create(Engine::SQLite);
+    ASSERT_TRUE(db);
+    app() = ProgramState();
+    const QString file = db->folder() + QStringLiteral("/KESTRIN.mdb");
+
+    // Missing: the driver's text, and no empty database is made in its place.
+    ASSERT_TRUE(QFile::rename(file, file + QStringLiteral(".away")));
+    takeMessages();
+    {
+        Connected c(*db);
+        EXPECT_EQ(c.result, 0);
+    }
+    EXPECT_EQ(takeMessages().size(), 1);
+    EXPECT_FALSE(QFile::exists(file));
+
+    // Not a database.
+    {
+        QFile junk(file);
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write("Dette er ikke en database, blot tekst.\n");
+    }
+    {
+        Connected c(*db);
+        EXPECT_EQ(c.result, 0);
+    }
+    auto boxes = takeMessages();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("not a database"))) << boxes[0].text.toStdString();
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::rename(file + QStringLiteral(".away"), file));
+
+    // Locked by another workstation in the middle of a write.
+    SQLHENV env;
+    SQLHDBC dbc;
+    setInstallSettings(defaultConnectionTemplate().replace(QStringLiteral("Timeout=10000"),
+                                                           QStringLiteral("Timeout=200")),
+                       {}, {});
+    ASSERT_TRUE(db->connectAnother(&env, &dbc));
+    {
+        SQLHSTMT stmt;
+        SQLAllocStmt(dbc, &stmt);
+        ASSERT_EQ(SQLExecDirect(stmt, (SQLCHAR*)"BEGIN EXCLUSIVE", SQL_NTS), SQL_SUCCESS);
+        SQLFreeStmt(stmt, SQL_DROP);
+        {
+            Connected c(*db);
+            EXPECT_EQ(c.result, 0);
+        }
+        boxes = takeMessages();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("locked"))) << boxes[0].text.toStdString();
+        SQLAllocStmt(dbc, &stmt);
+        SQLExecDirect(stmt, (SQLCHAR*)"ROLLBACK", SQL_NTS);
+        SQLFreeStmt(stmt, SQL_DROP);
+    }
+    SQLDisconnect(dbc);
+    SQLFreeConnect(dbc);
+    SQLFreeEnv(env);
+    {
+        Connected c(*db);
+        EXPECT_EQ(c.result, 1);
+    }
+
+    // Read-only (root writes any file, so this part needs an ordinary account).
+    if (geteuid() != 0) {
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+        {
+            Connected c(*db);
+            EXPECT_EQ(c.result, 0);
+        }
+        boxes = takeMessages();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("readonly"))) << boxes[0].text.toStdString();
+    }
+}
+
+TEST(ProgramConnect, WrongPasswordSettingIsTheServersRefusal)
+{
+    auto db = TestDatabase::create(Engine::PostgreSQL);
+    if (!db && !postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL server for the tests";
+    ASSERT_TRUE(db);
+    app() = ProgramState();
+    takeMessages();
+    Connected c(*db, QStringLiteral("forkert;PWD=x"));
+    EXPECT_EQ(c.result, 0);
+    const auto boxes = takeMessages();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("password"))) << boxes[0].text.toStdString();
+    EXPECT_FALSE(boxes[0].text.contains(QStringLiteral("forkert")));
+}
+
+TEST(ProgramConnect, DeleteWithInformationCountsAsFailure)
+{
+    auto db = TestDatabase::create(Engine::PostgreSQL);
+    if (!db && !postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL server for the tests";
+    ASSERT_TRUE(db);
+    // A trigger that sends a notice makes the delete complete with information.
+    ASSERT_TRUE(db->exec("CREATE FUNCTION tell() RETURNS trigger AS $$ BEGIN RAISE NOTICE "
+                         "'besked fra serveren'; RETURN OLD; END $$ LANGUAGE plpgsql"));
+    ASSERT_TRUE(db->exec("CREATE TRIGGER tell_delete BEFORE DELETE ON PASECDATA FOR EACH ROW "
+                         "EXECUTE FUNCTION tell()"));
+    ASSERT_TRUE(db->exec("INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, MODE) VALUES (5, '9', 9)"));
+    app() = ProgramState();
+    Connected c(*db);
+    ASSERT_EQ(c.result, 1);
+    takeMessages();
+    app().currentPerson.ID = 5;
+    EXPECT_EQ(DoDeleteAnswers(), 0);
+    const auto boxes = takeMessages();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("besked fra serveren")))
+        << boxes[0].text.toStdString();
+}
+
+TEST(ConnectionString, ValuesAreFilledInOrderAndCannotAddKeys)
+{
+    EXPECT_EQ(formatConnectionString(QStringLiteral("A=%s;B=%s;U=%s;P=%s;"), QStringLiteral("/d/K.mdb"),
+                                     QStringLiteral("/d/v.mdw"), QStringLiteral("u"),
+                                     QStringLiteral("p")),
+              QStringLiteral("A=/d/K.mdb;B=/d/v.mdw;U=u;P=p;"));
+    EXPECT_EQ(formatConnectionString(QStringLiteral("U=%3;P=%4;"), QStringLiteral("x"),
+                                     QStringLiteral("y"), QStringLiteral("u"),
+                                     QStringLiteral("a;DRIVER=evil")),
+              QStringLiteral("U=u;P={a;DRIVER=evil};"));
+    EXPECT_EQ(formatConnectionString(QStringLiteral("P=%s"), QStringLiteral("{x}"), {}, {}, {}),
+              QStringLiteral("P={{x}}}"));
+    const QString access = desktopDriverTemplate();
+    EXPECT_EQ(formatConnectionString(access, QStringLiteral("D"), QStringLiteral("S"),
+                                     QStringLiteral("U"), QStringLiteral("P")),
+              QStringLiteral("DRIVER=Microsoft Access Driver (*.mdb); \t\tDBQ=D; \t\tSYSTEMDB=S; "
+                             "\t\tUID=U; \t\tPWD=P; \t\tEXCLUSIVE=0; \t\tAnsiNPW=Yes \t\t"));
+}
