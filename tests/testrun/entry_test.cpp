@@ -1,0 +1,165 @@
+// The test run entry and the run's keyboard filter, with the real window.
+#include "kestrin_q.h"
+#include "messagebox.h"
+#include "runstate.h"
+#include "testenv.h"
+#include "testrunwindow.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using tessutil::msgtest::takeMessages;
+
+namespace {
+
+TestRunWindow* openRunWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"testRunWindow" && w->isVisible())
+            return static_cast<TestRunWindow*>(w);
+    return nullptr;
+}
+
+// Calls the entry; `inside` runs once the run window is open and then closes it.
+int runEntry(int runType, int personId, const TestPersonRecord& person, const TestDatabase& db,
+             QWidget* parent, const std::function<void(TestRunWindow*)>& inside, bool* opened)
+{
+    *opened = false;
+    // A timer of this call only: when the entry returns without opening the window it is
+    // dropped unfired.
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (TestRunWindow* w = openRunWindow()) {
+            *opened = true;
+            inside(w);
+            w->done(0);
+        }
+    });
+    timer.start(0);
+    return DoVelq_q(parent, nullptr, runType, personId, &person, db.env(), db.dbc());
+}
+
+} // namespace
+
+class Entry : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = TestDatabase::create(Engine::SQLite);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->exec("INSERT INTO PERSONALDATA (ID, NAME, SEX, AGE, PDDATE, EXTRA2) "
+                             "VALUES (5, 'Har svar', 1, 30, '2025-05-05', 1), "
+                             "(6, 'Afbrudt', 2, 40, '2025-06-06', 1), "
+                             "(7, 'Uden svar', 2, 50, '2025-07-07', 1)"));
+        ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, "
+                                            "QUESTIONNUMBER, MODE) VALUES (5, '%1', 175, 9), "
+                                            "(6, '%1', 80, 0)")
+                                 .arg(QString(176, u'1'))));
+        parent.setObjectName(QStringLiteral("mainWindow"));
+        parent.resize(800, 600);
+        takeMessages();
+    }
+    std::unique_ptr<TestDatabase> db;
+    QWidget parent;
+    TestPersonRecord person;
+    bool opened = false;
+};
+
+TEST_F(Entry, ASecondTestForAPersonWithAResultIsRefused)
+{
+    for (int runType : {1, 2}) {
+        EXPECT_EQ(runEntry(runType, 5, person, *db, &parent, [](TestRunWindow*) {}, &opened), 0);
+        EXPECT_FALSE(opened);
+        const auto boxes = takeMessages();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Forkert testperson, testresultat findes allerede!"));
+        EXPECT_EQ(boxes[0].owner, QStringLiteral("mainWindow"));
+    }
+}
+
+TEST_F(Entry, ShowingAMissingResultReportsTwice)
+{
+    EXPECT_EQ(runEntry(5, 7, person, *db, &parent, [](TestRunWindow*) {}, &opened), 0);
+    EXPECT_FALSE(opened);
+    const auto boxes = takeMessages();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[1].text, QStringLiteral("Forkert testperson, testresultat findes ikke!"));
+}
+
+TEST_F(Entry, AnInterruptedResultIsShownAfterAWarning)
+{
+    int mode = 0;
+    QString name;
+    runEntry(5, 6, person, *db, &parent, [&](TestRunWindow*) {
+        mode = runState().windowMode;
+        name = runState().person.NAME;
+    }, &opened);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(mode, ModeResult);
+    EXPECT_EQ(name, QStringLiteral("Afbrudt"));
+    const auto boxes = takeMessages();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Dette testresultat er afbrudt tidligere.")));
+}
+
+TEST_F(Entry, ANewRunOpensOnTheInstructionsWithFreshAnswers)
+{
+    person.NAME = QStringLiteral("Ny person");
+    person.ID = 0;
+    QImage page;
+    runEntry(1, 0, person, *db, &parent, [&](TestRunWindow* w) {
+        EXPECT_EQ(runState().windowMode, ModeInstructions);
+        EXPECT_EQ(runState().answers, QByteArray(176, '9'));
+        EXPECT_EQ(runState().exampleAnswers, QByteArray("999"));
+        EXPECT_TRUE(runState().newRun);
+        EXPECT_EQ(runState().person.NAME, QStringLiteral("Ny person"));
+        EXPECT_EQ(w->size(), QSize(800, 600));
+        page = w->grab().toImage();
+    }, &opened);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(person.ID, 0);
+    // The title strip: outlined in black, filled in its own colour, on the beige page.
+    EXPECT_EQ(QColor(page.pixel(0, 0)), QColor(Qt::black));
+    EXPECT_EQ(QColor(page.pixel(400, 19)), QColor(Qt::black));
+    EXPECT_EQ(QColor(page.pixel(700, 10)), QColor(216, 216, 232));
+    EXPECT_EQ(QColor(page.pixel(400, 300)), QColor(232, 217, 187));
+    // From the first run on the main window is erased in light grey.
+    EXPECT_EQ(parent.palette().color(QPalette::Window), QColor(230, 230, 230));
+
+    runEntry(2, 0, person, *db, &parent, [&](TestRunWindow*) {
+        EXPECT_EQ(runState().windowMode, ModePaperForm);
+        EXPECT_EQ(runState().paperCursor, 1);
+    }, &opened);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(takeMessages().isEmpty());
+}
+
+TEST_F(Entry, KeysBecomeCommandsUnlessTheLoginIsOpen)
+{
+    std::vector<int> commands;
+    bool clicked = false;
+    runEntry(1, 0, person, *db, &parent, [&](TestRunWindow* w) {
+        QObject::connect(w, &TestRunWindow::commandIssued, [&](int id) { commands.push_back(id); });
+        QPushButton* next = w->continueButton();
+        next->show();
+        next->setFocus();
+        QObject::connect(next, &QPushButton::clicked, [&] { clicked = true; });
+        for (Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_Up, Qt::Key_Down, Qt::Key_Space, Qt::Key_3})
+            QTest::keyClick(next, key);
+        QTest::keyClick(next, Qt::Key_1, Qt::KeypadModifier);
+        QApplication::processEvents();
+        runState().loginOpen = true;
+        QTest::keyClick(next, Qt::Key_1);
+        QApplication::processEvents();
+        runState().loginOpen = false;
+    }, &opened);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(commands, (std::vector<int>{217, 221, 1072, 1071, 1084, 217}));
+    EXPECT_FALSE(clicked) << "Space must not press the focused button";
+}
