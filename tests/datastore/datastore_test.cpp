@@ -279,8 +279,9 @@ TEST_P(Datastore, LoginReadAndPasswordUpdate)
         EXPECT_EQ(DoReadLogin(QString::fromUtf8(c.user), QString::fromUtf8(c.password), &upgrade),
                   c.result)
             << c.user << " / " << c.password;
-        if (c.result == 1)
+        if (c.result == 1) {
             EXPECT_EQ(upgrade, c.upgrade) << c.user;
+        }
     }
     EXPECT_TRUE(takeMessages().isEmpty());
 
@@ -302,7 +303,7 @@ TEST_P(Datastore, MissingLoginTableIsReportedWithTheDriversText)
 
 INSTANTIATE_TEST_SUITE_P(Engines, Datastore,
                          ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
-                         [](const auto& info) { return std::string(engineName(info.param)); });
+                         engineParamName);
 
 TEST(DatastoreErrorBox, FallbackTextWhenTheDriverHasNone)
 {

@@ -179,7 +179,7 @@ TEST_P(ProgramDb, MissingTablesFailTheConnectionWithTheDriversText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ProgramDb, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
-                         [](const auto& info) { return std::string(engineName(info.param)); });
+                         engineParamName);
 
 TEST(ProgramConnect, BadDatabaseFilesAreRefusedWithoutCreatingOrWriting)
 {

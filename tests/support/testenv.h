@@ -7,8 +7,16 @@
 #include <memory>
 #include <sql.h>
 
+#include <gtest/gtest.h>
+#include <string>
+
 enum class Engine { SQLite, PostgreSQL };
 const char* engineName(Engine e);
+// Test names for tests run on both engines.
+inline std::string engineParamName(const ::testing::TestParamInfo<Engine>& p)
+{
+    return engineName(p.param);
+}
 
 // A fresh installation database with the four tables, the counter and the norm rows,
 // made by the installation tool's own code, and one open connection to it.
