@@ -1,48 +1,133 @@
 #include "fonts.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace tessutil {
 
-QString resolveFace(const QString& face)
-{
-    if (face == u"Arial" || face == u"MS Sans Serif")
+namespace {
+
+// Widths and metrics are taken at this em size, where one pixel is one design unit of the
+// common 2048-unit faces, and scaled down to the font's own size.
+constexpr int kReferenceEm = 2048;
+
+struct Reference {
+    explicit Reference(const QFont& font) : metrics(font) {}
+    QFontMetricsF metrics;
+    double ascent = 0;  // per unit of em
+    double descent = 0; // per unit of em
+    double leading = 0; // per unit of em
+    double averageCharWidth = 0;
+};
+
+QFont referenceFont(const QFont& font) {
+    QFont reference(font);
+    reference.setPixelSize(kReferenceEm);
+    reference.setHintingPreference(QFont::PreferNoHinting);
+    return reference;
+}
+
+const Reference& reference(const QFont& font) {
+    static QHash<QString, std::shared_ptr<Reference>> cache;
+    const QFont ref = referenceFont(font);
+    const QString key = ref.key();
+    auto it = cache.find(key);
+    if (it != cache.end()) return **it;
+    auto entry = std::make_shared<Reference>(ref);
+    entry->ascent = entry->metrics.ascent() / kReferenceEm;
+    entry->descent = entry->metrics.descent() / kReferenceEm;
+    entry->leading = std::max(0.0, entry->metrics.leading()) / kReferenceEm;
+    entry->averageCharWidth = entry->metrics.averageCharWidth() / kReferenceEm;
+    if (entry->ascent + entry->descent <= 0) {
+        entry->ascent = 0.9;
+        entry->descent = 0.2;
+    }
+    return **cache.insert(key, entry);
+}
+
+bool sameFace(const QString& a, const char16_t* b) {
+    return a.compare(QStringView(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString resolveFace(const QString& face) {
+    const QString name = face.trimmed();
+    if (sameFace(name, u"Arial") || sameFace(name, u"MS Sans Serif") ||
+        sameFace(name, u"Helvetica"))
         return QStringLiteral("Liberation Sans");
-    if (face == u"Times New Roman")
+    if (sameFace(name, u"Times New Roman") || sameFace(name, u"Times"))
         return QStringLiteral("Liberation Serif");
+    if (sameFace(name, u"Courier New") || sameFace(name, u"Courier"))
+        return QStringLiteral("Liberation Mono");
+    if (!name.isEmpty() && QFontDatabase::hasFamily(name)) return name;
     return QStringLiteral("Liberation Serif");
 }
 
-// Cell height per pixel size of a face, measured once.
-static double cellRatio(const QString& family)
-{
-    static QHash<QString, double> ratios;
-    auto it = ratios.find(family);
-    if (it != ratios.end())
-        return *it;
-    QFont probe(family);
-    probe.setPixelSize(1000);
-    const QFontMetricsF fm(probe);
-    const double ratio = (fm.ascent() + fm.descent()) / 1000.0;
-    ratios.insert(family, ratio > 0 ? ratio : 1.0);
-    return ratios.value(family);
+int emSize(const QFont& font) {
+    if (font.pixelSize() > 0) return font.pixelSize();
+    return std::max(1, QFontInfo(font).pixelSize());
 }
 
-QFont createFont(const QString& face, int height, int weight, bool italic, bool underline)
-{
+QFont createFont(const QString& face, int height, int weight, bool italic, bool underline) {
     const QString family = resolveFace(face);
     QFont font(family);
-    font.setStyleStrategy(QFont::PreferOutline);
+    font.setStyleHint(family.contains(u"Sans") ? QFont::SansSerif : QFont::Serif,
+                      QFont::PreferOutline);
     font.setHintingPreference(QFont::PreferNoHinting);
-    const int cell = std::abs(height) > 0 ? std::abs(height) : 16;
-    font.setPixelSize(qMax(1, static_cast<int>(std::lround(cell / cellRatio(family)))));
-    if (weight >= 600)
-        font.setWeight(QFont::Bold);
+    font.setKerning(false);
+    const int w = weight <= 0 ? 400 : std::clamp(weight, 100, 900);
+    font.setWeight(static_cast<QFont::Weight>(w));
     font.setItalic(italic);
     font.setUnderline(underline);
+
+    int em = 0;
+    if (height < 0) {
+        em = -height;
+    } else {
+        const int cell = height > 0 ? height : 16;
+        const Reference& ref = reference(font);
+        em = static_cast<int>(std::lround(cell / (ref.ascent + ref.descent)));
+    }
+    font.setPixelSize(std::max(1, em));
     return font;
+}
+
+FontMetrics textMetrics(const QFont& font) {
+    const Reference& ref = reference(font);
+    const double em = emSize(font);
+    FontMetrics m;
+    m.ascent = static_cast<int>(std::lround(ref.ascent * em));
+    m.descent = static_cast<int>(std::lround(ref.descent * em));
+    m.height = m.ascent + m.descent;
+    m.internalLeading = std::max(0, m.height - static_cast<int>(em));
+    m.externalLeading = static_cast<int>(std::lround(ref.leading * em));
+    m.averageCharWidth = static_cast<int>(std::lround(ref.averageCharWidth * em));
+    return m;
+}
+
+FontMetrics textMetrics(const QPainter& painter) {
+    return textMetrics(painter.font());
+}
+
+double textExtentF(const QFont& font, const QString& text) {
+    if (text.isEmpty()) return 0;
+    const Reference& ref = reference(font);
+    return ref.metrics.horizontalAdvance(text) * emSize(font) / kReferenceEm;
+}
+
+int textExtent(const QFont& font, const QString& text) {
+    return static_cast<int>(std::lround(textExtentF(font, text)));
+}
+
+int textExtent(const QPainter& painter, const QString& text) {
+    return textExtent(painter.font(), text);
 }
 
 } // namespace tessutil

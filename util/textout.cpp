@@ -1,0 +1,141 @@
+#include "textout.h"
+
+#include "fonts.h"
+#include "painterattributes.h"
+#include "tessutil.h"
+
+#include <QPainter>
+
+namespace tessutil {
+
+int setTextAlign(QPainter& painter, int align) {
+    detail::PainterAttributes attributes = detail::painterAttributes(painter);
+    const int previous = attributes.textAlign;
+    attributes.textAlign = align & (TaHorizontalMask | TaVerticalMask);
+    detail::setPainterAttributes(painter, attributes);
+    return previous;
+}
+
+int textAlign(const QPainter& painter) {
+    return detail::painterAttributes(painter).textAlign;
+}
+
+TextAlignScope::TextAlignScope(QPainter& painter, int align)
+    : m_painter(painter), m_previous(setTextAlign(painter, align)) {}
+
+TextAlignScope::~TextAlignScope() {
+    setTextAlign(m_painter, m_previous);
+}
+
+void textOutAt(QPainter& painter, int x, int y, const QString& text) {
+    if (text.isEmpty() || !painter.isActive()) return;
+    const int align = textAlign(painter);
+    const QFont font = painter.font();
+    const FontMetrics metrics = textMetrics(font);
+    const int width = textExtent(font, text);
+
+    int left = x;
+    switch (align & TaHorizontalMask) {
+    case TaRight:
+        left = x - width;
+        break;
+    case TaCenter:
+        left = x - width / 2;
+        break;
+    default:
+        break;
+    }
+    int top = y;
+    switch (align & TaVerticalMask) {
+    case TaBaseline:
+        top = y - metrics.ascent;
+        break;
+    case TaBottom:
+        top = y - metrics.height;
+        break;
+    default:
+        break;
+    }
+
+    // An opaque background fills the text cell first; the glyphs are then drawn
+    // transparently so that nothing else is filled.
+    const Qt::BGMode mode = painter.backgroundMode();
+    if (mode == Qt::OpaqueMode) {
+        painter.fillRect(QRect(left, top, width, metrics.height), painter.background());
+        painter.setBackgroundMode(Qt::TransparentMode);
+    }
+    painter.drawText(QPointF(left, top + metrics.ascent), text);
+    if (mode == Qt::OpaqueMode) painter.setBackgroundMode(mode);
+}
+
+int textOut(QPainter& painter, int topY, const QString& text, int left, int right, bool draw,
+            int contX) {
+    const QFont font = painter.font();
+    const FontMetrics metrics = textMetrics(font);
+    const int lineStep = metrics.height + metrics.externalLeading;
+    const qsizetype n = text.size();
+    const auto blank = [&text](qsizetype i) { return text[i] == u' '; };
+
+    int x = left;
+    int y = topY;
+    qsizetype pos = 0;
+    for (;;) {
+        // A line starts at its first non-blank character (or at the end of the text).
+        while (pos < n && blank(pos))
+            ++pos;
+        const qsizetype start = pos;
+        const int box = right - x;
+
+        // Collect words: each scan step passes one blank or reaches the end, so a run of
+        // blanks counts as that many empty words. The width tested leaves out the last
+        // character the scan passed: the blank after the word, or at the end of the text
+        // its final character.
+        qsizetype wordStart = start; // where the last scan step began
+        qsizetype scanEnd = start;
+        int words = 0;
+        int width = 0;
+        bool reachedEnd = false;
+        for (;;) {
+            qsizetype p = wordStart;
+            while (p < n) {
+                if (blank(p++)) break;
+            }
+            ++words;
+            qsizetype measured = p > start ? p - 1 : start;
+            if (measured > start && text[measured].isLowSurrogate() &&
+                text[measured - 1].isHighSurrogate())
+                --measured;
+            width = textExtent(font, text.mid(start, measured - start));
+            scanEnd = p;
+            if (p >= n) {
+                reachedEnd = true;
+                break;
+            }
+            if (width >= box) break;
+            wordStart = p;
+        }
+
+        // Where the line ends: the rest of the text when it fits; else before the last word
+        // scanned; else (one word too wide on its own) after that word and its blank.
+        qsizetype lineEnd = scanEnd;
+        if (reachedEnd && width < box)
+            lineEnd = n;
+        else if (words > 1)
+            lineEnd = wordStart;
+
+        if (draw) textOutAt(painter, x, y, text.mid(start, lineEnd - start));
+        if (contX != 0) x = contX;
+        y += lineStep + 2;
+        if (lineEnd >= n) return y;
+        pos = lineEnd;
+    }
+}
+
+} // namespace tessutil
+
+extern "C" int cDoTextOut(QPainter* dc, int topY, const char* text, int leftX, int rightX, int draw,
+                          int continuationX) {
+    if (!dc) return topY;
+    return tessutil::textOut(*dc, topY, text ? QString::fromUtf8(text) : QString(), leftX, rightX,
+                             draw != 0, continuationX);
+}
