@@ -1,7 +1,35 @@
 #include "appstate.h"
 
+#include "kestrin_q.h"
+
+#include <QDate>
+#include <QPushButton>
+
 ProgramState& app()
 {
-    static ProgramState state;
+    static ProgramState state = [] {
+        ProgramState s;
+        s.testRunEntry = &DoVelq_q;
+        return s;
+    }();
     return state;
+}
+
+QPushButton* sharedButton(int id)
+{
+    const int slot = id - kFirstButtonId;
+    if (slot < 0 || slot >= kButtonCount)
+        return nullptr;
+    return app().buttons[static_cast<size_t>(slot)];
+}
+
+void DoResetPerson()
+{
+    TestPersonRecord& p = app().currentPerson;
+    p = TestPersonRecord();
+    const QDate today = QDate::currentDate();
+    p.testDay = today.day();
+    p.testMonth = today.month();
+    p.testYear = today.year();
+    p.inpatientStatus = 1;
 }

@@ -1,4 +1,5 @@
-#include "appstate.h"
+// KESTRIN: the program. It ignores its arguments.
+#include "mainwindow.h"
 #include "messagebox.h"
 
 #include <QApplication>
@@ -7,5 +8,5 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     tessutil::installDanishTranslations(&application);
-    return 0;
+    return DoLaunch();
 }

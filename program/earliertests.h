@@ -1,0 +1,16 @@
+#pragma once
+// The register's rules without a window.
+
+#include <QString>
+
+// A header click: the clicked column becomes the sort column and the direction flips,
+// whichever column was clicked.
+void DoNextSortState(int clickedColumn, int& sortColumn, bool& descending);
+
+// A message of the string table with the person's name for its "%s" (message 39 and 40
+// follow it directly with the genitive "s").
+QString DoPersonMessage(int stringId, const QString& name);
+
+// The register's export and backup commands; each returns when its dialog is done.
+void DoExportData();
+void DoBackupDatabase();

@@ -1,0 +1,209 @@
+#include "registration.h"
+
+#include "messagebox.h"
+#include "pstrings.h"
+#include "settings.h"
+#include "tessutil.h"
+
+#include <QApplication>
+
+int DoLeadingNumber(const QString& text)
+{
+    int i = 0;
+    const int n = static_cast<int>(text.size());
+    while (i < n && (text.at(i) == u' ' || text.at(i) == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < n && (text.at(i) == u'+' || text.at(i) == u'-')) {
+        negative = text.at(i) == u'-';
+        ++i;
+    }
+    long long value = 0;
+    while (i < n && text.at(i) >= u'0' && text.at(i) <= u'9' && value < 1000000000LL) {
+        value = value * 10 + (text.at(i).unicode() - u'0');
+        ++i;
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+bool DoParseTestDate(const QString& text, int& day, int& month, int& year)
+{
+    if (text.size() < 8)
+        return false;
+    const QString ddmmyyyy = text.left(8);
+    // Eight digits: the date that is checked is then the date that is stored.
+    for (const QChar c : ddmmyyyy)
+        if (c < u'0' || c > u'9')
+            return false;
+    const QString yyyymmdd = ddmmyyyy.mid(4, 4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.left(2);
+    const int number = yyyymmdd.toInt();
+    // A year below 1000 would be read back by the date check as another date.
+    if (number < 10000000 || !DoCheckIntDate(number))
+        return false;
+    year = yyyymmdd.left(4).toInt();
+    month = yyyymmdd.mid(4, 2).toInt();
+    day = yyyymmdd.mid(6, 2).toInt();
+    return true;
+}
+
+ValidationResult DoValidateRegistration(const RegistrationEntries& e, TestPersonRecord& p,
+                                        const RememberEntry& remember)
+{
+    // 1. "Navn/ID"
+    if (e.name.isEmpty())
+        return {44, FieldName};
+    p.NAME = e.name;
+    remember(QStringLiteral("Name"), e.name);
+    // 2. "Alder": 2 to 99
+    const int age = DoLeadingNumber(e.age);
+    if (age < 2 || age > 99)
+        return {46, FieldAge};
+    p.AGE = age;
+    remember(QStringLiteral("Age"), e.age);
+    // 3. "Køn": M or K
+    if (e.sex != u"M" && e.sex != u"K")
+        return {45, FieldSex};
+    p.SEX = e.sex == u"M" ? 1 : 2;
+    remember(QStringLiteral("Sex"), e.sex);
+    // 4. "Teststed"
+    if (e.place.isEmpty())
+        return {43, FieldPlace};
+    p.SZID = e.place;
+    remember(QStringLiteral("Sted"), e.place);
+    // 5. "Testleder"
+    if (e.leader.isEmpty())
+        return {49, FieldLeader};
+    p.TESTLEADER = e.leader;
+    remember(QStringLiteral("Testleader"), e.leader);
+    // 6. "I øvrigt": always accepted
+    p.OTHER = e.other;
+    if (!e.other.isEmpty())
+        remember(QStringLiteral("Other"), e.other);
+    // 7. and 8. "Testdato"
+    if (e.date.isEmpty())
+        return {98, FieldDate};
+    int day = 0, month = 0, year = 0;
+    if (!DoParseTestDate(e.date, day, month, year))
+        return {99, FieldDate};
+    p.testDay = day;
+    p.testMonth = month;
+    p.testYear = year;
+    remember(QStringLiteral("TestDate"), e.date);
+    return {};
+}
+
+QString rememberedEntriesKey()
+{
+    return QStringLiteral("SOFTWARE\\Tarnvale Rizurez\\KESTRIN");
+}
+
+void DoRememberEntry(const QString& valueName, const QString& text)
+{
+    auto key = tessutil::openRegistryKey(rememberedEntriesKey(), false);
+    if (!key->isWritable()) {
+        pMessage(QApplication::activeWindow(), 5001);
+        return;
+    }
+    key->setValue(valueName, text);
+    key->sync();
+    if (key->status() != QSettings::NoError)
+        pMessage(QApplication::activeWindow(), 5002);
+}
+
+static QString recall(const char* valueName)
+{
+    char buffer[128] = {};
+    cDoGetRegistryValue_Ex(rememberedEntriesKey().toUtf8().constData(), valueName, buffer);
+    return QString::fromUtf8(buffer);
+}
+
+RegistrationEntries DoRecallEntries()
+{
+    RegistrationEntries e;
+    e.name = recall("Name");
+    e.place = recall("Sted");
+    e.sex = recall("Sex");
+    e.age = recall("Age");
+    e.leader = recall("Testleader");
+    e.other = recall("Other");
+    return e;
+}
+
+// The classic virtual-key code of a key; 0xFF for keys that have none below 0x70.
+static int virtualKey(int key)
+{
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return key; // 0x30 .. 0x39
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return key; // 0x41 .. 0x5A
+    switch (key) {
+    case Qt::Key_Backspace:
+        return 0x08;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return 0x09;
+    case Qt::Key_Clear:
+        return 0x0C;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 0x0D;
+    case Qt::Key_Shift:
+        return 0x10;
+    case Qt::Key_Control:
+        return 0x11;
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+        return 0x12;
+    case Qt::Key_Pause:
+        return 0x13;
+    case Qt::Key_CapsLock:
+        return 0x14;
+    case Qt::Key_Escape:
+        return 0x1B;
+    case Qt::Key_Space:
+        return 0x20;
+    case Qt::Key_PageUp:
+        return 0x21;
+    case Qt::Key_PageDown:
+        return 0x22;
+    case Qt::Key_End:
+        return 0x23;
+    case Qt::Key_Home:
+        return 0x24;
+    case Qt::Key_Left:
+        return 0x25;
+    case Qt::Key_Up:
+        return 0x26;
+    case Qt::Key_Right:
+        return 0x27;
+    case Qt::Key_Down:
+        return 0x28;
+    case Qt::Key_Select:
+        return 0x29;
+    case Qt::Key_Printer:
+        return 0x2A;
+    case Qt::Key_Execute:
+        return 0x2B;
+    case Qt::Key_Print:
+        return 0x2C;
+    case Qt::Key_Insert:
+        return 0x2D;
+    case Qt::Key_Delete:
+        return 0x2E;
+    case Qt::Key_Help:
+        return 0x2F;
+    default:
+        return 0xFF; // punctuation, national letters, function keys ...
+    }
+}
+
+bool DoAgeKeyPasses(int key)
+{
+    return virtualKey(key) <= 0x39;
+}
+
+bool DoSexKeyPasses(int key)
+{
+    const int vk = virtualKey(key);
+    return vk == 0x4B || vk == 0x4D || vk <= 0x2F;
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The scoring-form dialog (dialog 203): the test is taken on screen (choice 1) or keyed in
+// from a paper form (choice 2).
+
+class QWidget;
+
+// Runs the dialog modally, owned by `owner`. Returns 1 when it was confirmed with a
+// choice (then in `choice`), 0 when it was cancelled.
+int DoScoringFormDialog(QWidget* owner, int& choice);

@@ -1,0 +1,64 @@
+// The start screen: the picture, the notice and the buttons "&Ny test", "&Tidligere test"
+// and "&Afslut".
+#include "appstate.h"
+#include "commands.h"
+#include "fonts.h"
+#include "mainwindow.h"
+#include "paragraph.h"
+#include "pstrings.h"
+#include "screens.h"
+#include "tessutil.h"
+
+#include <QImage>
+#include <QPainter>
+
+QString DoNoticeText()
+{
+    return pStr(31) + QStringLiteral("%1/%2").arg(QLatin1String(__DATE__)).arg(cDoDllVersion()) +
+           QStringLiteral(". ") + pStr(201);
+}
+
+void DoSetupStartScreen()
+{
+    app().currentScreen = StartScreen;
+    DoCentreMainWindow();
+    DoPlaceButton(CmdButton91, 72, 48, 280, 110, 40);
+    DoPlaceButton(CmdButton92, 73, 48, 330, 110, 40);
+    DoPlaceButton(CmdButton90, 71, 48, 430, 110, 40);
+    DoInvalidateMainWindow();
+}
+
+void DoPaintStartScreen(QPainter& dc)
+{
+    static const QImage picture(QStringLiteral(":/KESTRIN/bitmap227.png"));
+    dc.drawImage(QPoint(0, 0), picture);
+    dc.save();
+    dc.setFont(tessutil::createFont(QStringLiteral("Arial"), 12));
+    dc.setPen(Qt::black);
+    DoParagraphOut(DoNoticeText(), dc, 440, 210, 560);
+    dc.restore();
+}
+
+void DoStartScreenCommand(int id)
+{
+    switch (id) {
+    case CmdButton91:
+    case CmdNewTest:
+        DoHideAllButtons();
+        DoResetPerson();
+        DoSetupRegistrationScreen();
+        break;
+    case CmdButton92:
+    case CmdEarlierTests:
+        DoHideAllButtons();
+        DoSetupEarlierTestsScreen();
+        break;
+    case CmdButton90:
+    case CmdCancel:
+    case CmdEscape:
+        DoDestroyMainWindow();
+        break;
+    default:
+        break;
+    }
+}
