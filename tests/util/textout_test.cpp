@@ -15,22 +15,26 @@ namespace {
 
 constexpr QRgb kWhite = 0xffffffff;
 
-QImage blankImage() {
+QImage blankImage()
+{
     QImage image(800, 400, QImage::Format_RGB32);
     image.fill(kWhite);
     return image;
 }
 
-QFont arial16() {
+QFont arial16()
+{
     return createFont(QStringLiteral("Arial"), 16);
 }
 
-int lineAdvance(const QFont& font) {
+int lineAdvance(const QFont& font)
+{
     const FontMetrics m = textMetrics(font);
     return m.height + m.externalLeading + 2;
 }
 
-int width(const QString& text) {
+int width(const QString& text)
+{
     return textExtent(arial16(), text);
 }
 
@@ -48,7 +52,8 @@ constexpr int kTop = 40;
 
 // The paragraph as textOut lays it out.
 Rendered paragraph(const QString& text, int left, int right, bool draw, int contX = 0,
-                   int align = TaLeft) {
+                   int align = TaLeft)
+{
     Rendered r{blankImage(), 0};
     QPainter p(&r.image);
     p.setFont(arial16());
@@ -60,7 +65,8 @@ Rendered paragraph(const QString& text, int left, int right, bool draw, int cont
 }
 
 // The lines written one by one at their expected places.
-QImage expectedLines(const QList<Line>& lines, int align = TaLeft) {
+QImage expectedLines(const QList<Line>& lines, int align = TaLeft)
+{
     QImage image = blankImage();
     QPainter p(&image);
     p.setFont(arial16());
@@ -75,10 +81,12 @@ QImage expectedLines(const QList<Line>& lines, int align = TaLeft) {
     return image;
 }
 
-bool isBlank(const QImage& image) {
+bool isBlank(const QImage& image)
+{
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != kWhite) return false;
+            if (image.pixel(x, y) != kWhite)
+                return false;
     return true;
 }
 
@@ -91,7 +99,8 @@ struct BreakCase {
     QList<Line> lines;
 };
 
-QList<BreakCase> breakCases() {
+QList<BreakCase> breakCases()
+{
     QList<BreakCase> cases;
     const int left = 50;
     {
@@ -201,7 +210,8 @@ QList<BreakCase> breakCases() {
 
 } // namespace
 
-TEST(TextOut, BreaksLinesAtTheWordsTheRuleGives) {
+TEST(TextOut, BreaksLinesAtTheWordsTheRuleGives)
+{
     // The cases rest on these widths; check them so a font change shows up here.
     ASSERT_GT(width(QStringLiteral("Kat hus sol")), width(QStringLiteral("Kat hus so")) + 1);
     ASSERT_GT(width(QStringLiteral("cccccccccccc dd")),
@@ -221,7 +231,8 @@ TEST(TextOut, BreaksLinesAtTheWordsTheRuleGives) {
     }
 }
 
-TEST(TextOut, TrailingBlankIsDrawnAndAlignmentAppliesPerLine) {
+TEST(TextOut, TrailingBlankIsDrawnAndAlignmentAppliesPerLine)
+{
     // Right-aligned at left x the first line ends in its blank, so its ink stops one blank
     // short of x; centred lines are centred on x.
     const QString text = QStringLiteral("Kat hus sol");
@@ -239,7 +250,8 @@ TEST(TextOut, TrailingBlankIsDrawnAndAlignmentAppliesPerLine) {
     }
 }
 
-TEST(TextOut, EmptyOrBlankTextTakesOneLineAndDrawsNothing) {
+TEST(TextOut, EmptyOrBlankTextTakesOneLineAndDrawsNothing)
+{
     for (const QString& text : {QString(), QStringLiteral("    ")}) {
         const Rendered drawn = paragraph(text, 50, 700, true);
         EXPECT_EQ(drawn.y, kTop + lineAdvance(arial16()));
@@ -247,7 +259,8 @@ TEST(TextOut, EmptyOrBlankTextTakesOneLineAndDrawsNothing) {
     }
 }
 
-TEST(TextOut, LeavesThePaintersSettingsAsTheCallerSetThem) {
+TEST(TextOut, LeavesThePaintersSettingsAsTheCallerSetThem)
+{
     QImage image = blankImage();
     QPainter p(&image);
     const QFont font = createFont(QStringLiteral("Times New Roman"), 20, 700, true);
@@ -266,7 +279,8 @@ TEST(TextOut, LeavesThePaintersSettingsAsTheCallerSetThem) {
     setTextAlign(p, TaLeft);
 }
 
-TEST(TextOut, CEntryTakesUtf8AndMatchesTheQtEntry) {
+TEST(TextOut, CEntryTakesUtf8AndMatchesTheQtEntry)
+{
     const QString text = QStringLiteral("Æbler og pærer på øen bliver ved med at gro år efter år.");
     const QByteArray utf8 = text.toUtf8();
     QImage a = blankImage();
