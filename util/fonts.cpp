@@ -26,19 +26,22 @@ struct Reference {
     double averageCharWidth = 0;
 };
 
-QFont referenceFont(const QFont& font) {
+QFont referenceFont(const QFont& font)
+{
     QFont reference(font);
     reference.setPixelSize(kReferenceEm);
     reference.setHintingPreference(QFont::PreferNoHinting);
     return reference;
 }
 
-const Reference& reference(const QFont& font) {
+const Reference& reference(const QFont& font)
+{
     static QHash<QString, std::shared_ptr<Reference>> cache;
     const QFont ref = referenceFont(font);
     const QString key = ref.key();
     auto it = cache.find(key);
-    if (it != cache.end()) return **it;
+    if (it != cache.end())
+        return **it;
     auto entry = std::make_shared<Reference>(ref);
     entry->ascent = entry->metrics.ascent() / kReferenceEm;
     entry->descent = entry->metrics.descent() / kReferenceEm;
@@ -51,13 +54,15 @@ const Reference& reference(const QFont& font) {
     return **cache.insert(key, entry);
 }
 
-bool sameFace(const QString& a, const char16_t* b) {
+bool sameFace(const QString& a, const char16_t* b)
+{
     return a.compare(QStringView(b), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
 
-QString resolveFace(const QString& face) {
+QString resolveFace(const QString& face)
+{
     const QString name = face.trimmed();
     if (sameFace(name, u"Arial") || sameFace(name, u"MS Sans Serif") ||
         sameFace(name, u"Helvetica"))
@@ -66,16 +71,20 @@ QString resolveFace(const QString& face) {
         return QStringLiteral("Liberation Serif");
     if (sameFace(name, u"Courier New") || sameFace(name, u"Courier"))
         return QStringLiteral("Liberation Mono");
-    if (!name.isEmpty() && QFontDatabase::hasFamily(name)) return name;
+    if (!name.isEmpty() && QFontDatabase::hasFamily(name))
+        return name;
     return QStringLiteral("Liberation Serif");
 }
 
-int emSize(const QFont& font) {
-    if (font.pixelSize() > 0) return font.pixelSize();
+int emSize(const QFont& font)
+{
+    if (font.pixelSize() > 0)
+        return font.pixelSize();
     return std::max(1, QFontInfo(font).pixelSize());
 }
 
-QFont createFont(const QString& face, int height, int weight, bool italic, bool underline) {
+QFont createFont(const QString& face, int height, int weight, bool italic, bool underline)
+{
     const QString family = resolveFace(face);
     QFont font(family);
     font.setStyleHint(family.contains(u"Sans") ? QFont::SansSerif : QFont::Serif,
@@ -99,7 +108,8 @@ QFont createFont(const QString& face, int height, int weight, bool italic, bool 
     return font;
 }
 
-FontMetrics textMetrics(const QFont& font) {
+FontMetrics textMetrics(const QFont& font)
+{
     const Reference& ref = reference(font);
     const double em = emSize(font);
     FontMetrics m;
@@ -112,21 +122,26 @@ FontMetrics textMetrics(const QFont& font) {
     return m;
 }
 
-FontMetrics textMetrics(const QPainter& painter) {
+FontMetrics textMetrics(const QPainter& painter)
+{
     return textMetrics(painter.font());
 }
 
-double textExtentF(const QFont& font, const QString& text) {
-    if (text.isEmpty()) return 0;
+double textExtentF(const QFont& font, const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
     const Reference& ref = reference(font);
     return ref.metrics.horizontalAdvance(text) * emSize(font) / kReferenceEm;
 }
 
-int textExtent(const QFont& font, const QString& text) {
+int textExtent(const QFont& font, const QString& text)
+{
     return static_cast<int>(std::lround(textExtentF(font, text)));
 }
 
-int textExtent(const QPainter& painter, const QString& text) {
+int textExtent(const QPainter& painter, const QString& text)
+{
     return textExtent(painter.font(), text);
 }
 

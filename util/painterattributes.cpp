@@ -6,16 +6,19 @@
 namespace tessutil::detail {
 
 namespace {
-QHash<const QPainter*, PainterAttributes>& table() {
+QHash<const QPainter*, PainterAttributes>& table()
+{
     static QHash<const QPainter*, PainterAttributes> attributes;
     return attributes;
 }
 } // namespace
 
-PainterAttributes painterAttributes(const QPainter& painter) {
+PainterAttributes painterAttributes(const QPainter& painter)
+{
     auto& attributes = table();
     auto it = attributes.find(&painter);
-    if (it == attributes.end()) return {};
+    if (it == attributes.end())
+        return {};
     if (!painter.isActive() || it->device != painter.device()) {
         // Left over from an earlier painter at the same address or an earlier device.
         attributes.erase(it);
@@ -24,7 +27,8 @@ PainterAttributes painterAttributes(const QPainter& painter) {
     return *it;
 }
 
-void setPainterAttributes(const QPainter& painter, const PainterAttributes& value) {
+void setPainterAttributes(const QPainter& painter, const PainterAttributes& value)
+{
     auto& attributes = table();
     if (value.textAlign == 0 && value.technology == 0) {
         attributes.remove(&painter);

@@ -8,7 +8,8 @@
 
 namespace tessutil {
 
-int setTextAlign(QPainter& painter, int align) {
+int setTextAlign(QPainter& painter, int align)
+{
     detail::PainterAttributes attributes = detail::painterAttributes(painter);
     const int previous = attributes.textAlign;
     attributes.textAlign = align & (TaHorizontalMask | TaVerticalMask);
@@ -16,19 +17,25 @@ int setTextAlign(QPainter& painter, int align) {
     return previous;
 }
 
-int textAlign(const QPainter& painter) {
+int textAlign(const QPainter& painter)
+{
     return detail::painterAttributes(painter).textAlign;
 }
 
 TextAlignScope::TextAlignScope(QPainter& painter, int align)
-    : m_painter(painter), m_previous(setTextAlign(painter, align)) {}
+    : m_painter(painter), m_previous(setTextAlign(painter, align))
+{
+}
 
-TextAlignScope::~TextAlignScope() {
+TextAlignScope::~TextAlignScope()
+{
     setTextAlign(m_painter, m_previous);
 }
 
-void textOutAt(QPainter& painter, int x, int y, const QString& text) {
-    if (text.isEmpty() || !painter.isActive()) return;
+void textOutAt(QPainter& painter, int x, int y, const QString& text)
+{
+    if (text.isEmpty() || !painter.isActive())
+        return;
     const int align = textAlign(painter);
     const QFont font = painter.font();
     const FontMetrics metrics = textMetrics(font);
@@ -65,11 +72,13 @@ void textOutAt(QPainter& painter, int x, int y, const QString& text) {
         painter.setBackgroundMode(Qt::TransparentMode);
     }
     painter.drawText(QPointF(left, top + metrics.ascent), text);
-    if (mode == Qt::OpaqueMode) painter.setBackgroundMode(mode);
+    if (mode == Qt::OpaqueMode)
+        painter.setBackgroundMode(mode);
 }
 
 int textOut(QPainter& painter, int topY, const QString& text, int left, int right, bool draw,
-            int contX) {
+            int contX)
+{
     const QFont font = painter.font();
     const FontMetrics metrics = textMetrics(font);
     const int lineStep = metrics.height + metrics.externalLeading;
@@ -98,7 +107,8 @@ int textOut(QPainter& painter, int topY, const QString& text, int left, int righ
         for (;;) {
             qsizetype p = wordStart;
             while (p < n) {
-                if (blank(p++)) break;
+                if (blank(p++))
+                    break;
             }
             ++words;
             qsizetype measured = p > start ? p - 1 : start;
@@ -111,7 +121,8 @@ int textOut(QPainter& painter, int topY, const QString& text, int left, int righ
                 reachedEnd = true;
                 break;
             }
-            if (width >= box) break;
+            if (width >= box)
+                break;
             wordStart = p;
         }
 
@@ -123,10 +134,13 @@ int textOut(QPainter& painter, int topY, const QString& text, int left, int righ
         else if (words > 1)
             lineEnd = wordStart;
 
-        if (draw) textOutAt(painter, x, y, text.mid(start, lineEnd - start));
-        if (contX != 0) x = contX;
+        if (draw)
+            textOutAt(painter, x, y, text.mid(start, lineEnd - start));
+        if (contX != 0)
+            x = contX;
         y += lineStep + 2;
-        if (lineEnd >= n) return y;
+        if (lineEnd >= n)
+            return y;
         pos = lineEnd;
     }
 }
@@ -134,8 +148,10 @@ int textOut(QPainter& painter, int topY, const QString& text, int left, int righ
 } // namespace tessutil
 
 extern "C" int cDoTextOut(QPainter* dc, int topY, const char* text, int leftX, int rightX, int draw,
-                          int continuationX) {
-    if (!dc) return topY;
+                          int continuationX)
+{
+    if (!dc)
+        return topY;
     return tessutil::textOut(*dc, topY, text ? QString::fromUtf8(text) : QString(), leftX, rightX,
                              draw != 0, continuationX);
 }
