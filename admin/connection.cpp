@@ -6,8 +6,14 @@
 #include <QDir>
 #include <cstdio>
 
-QString databasePath() { return QDir::current().filePath(QStringLiteral("KESTRIN.mdb")); }
-QString workgroupPath() { return QDir::current().filePath(QStringLiteral("vadiv.mdw")); }
+QString databasePath()
+{
+    return QDir::current().filePath(QStringLiteral("KESTRIN.mdb"));
+}
+QString workgroupPath()
+{
+    return QDir::current().filePath(QStringLiteral("vadiv.mdw"));
+}
 
 bool usesEmbeddedDatabase()
 {
@@ -35,7 +41,8 @@ bool AdminConnection::open(bool create)
 {
     InstallSettings settings = readInstallSettings();
     if (create)
-        settings.connectionTemplate.replace(QStringLiteral("NoCreat=1"), QStringLiteral("NoCreat=0"));
+        settings.connectionTemplate.replace(QStringLiteral("NoCreat=1"),
+                                            QStringLiteral("NoCreat=0"));
     embedded = settings.connectionTemplate.contains(u"SQLite", Qt::CaseInsensitive);
     if (SQLAllocEnv(&env) != SQL_SUCCESS || SQLAllocConnect(env, &dbc) != SQL_SUCCESS) {
         std::fprintf(stderr, "kestrin-admin: ODBC kan ikke startes\n");

@@ -30,8 +30,7 @@ int adminInit()
 {
     const bool embedded = usesEmbeddedDatabase();
     if (embedded && QFile::exists(databasePath())) {
-        std::fprintf(stderr,
-                     "kestrin-admin: databasen %s findes allerede. Intet er ændret.\n",
+        std::fprintf(stderr, "kestrin-admin: databasen %s findes allerede. Intet er ændret.\n",
                      qPrintable(databasePath()));
         return 1;
     }

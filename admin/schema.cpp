@@ -52,7 +52,8 @@ bool normInsertStatements(QStringList& out, QString& error)
             bool ok = false;
             const int v = f[2 + r].toInt(&ok);
             if (!ok) {
-                error = QStringLiteral("normtabellen, linje %1: R%2 er ikke et tal").arg(i + 1).arg(r);
+                error =
+                    QStringLiteral("normtabellen, linje %1: R%2 er ikke et tal").arg(i + 1).arg(r);
                 return false;
             }
             values += QStringLiteral(", %1").arg(v);

@@ -6,16 +6,16 @@
 
 // The particulars of one test person. Texts hold at most 49 characters.
 struct TestPersonRecord {
-    int32_t ID = 0;            // key in PERSONALDATA; 0 while the person is not stored
-    QString NAME;              // "Navn/ID"
-    QString SZID;              // "Teststed"
-    int32_t SEX = 0;           // 1 man, 2 woman, 0 not given
-    int32_t AGE = 0;           // years
-    QString TESTLEADER;        // "Testleder"
-    int32_t EXTRA2 = 0;        // 1 once the person row exists
-    QString OTHER;             // "I øvrigt"
+    int32_t ID = 0;              // key in PERSONALDATA; 0 while the person is not stored
+    QString NAME;                // "Navn/ID"
+    QString SZID;                // "Teststed"
+    int32_t SEX = 0;             // 1 man, 2 woman, 0 not given
+    int32_t AGE = 0;             // years
+    QString TESTLEADER;          // "Testleder"
+    int32_t EXTRA2 = 0;          // 1 once the person row exists
+    QString OTHER;               // "I øvrigt"
     int32_t inpatientStatus = 1; // PASECDATA_COUNT: 1..3, 0 only in older rows
-    int32_t testDay = 0;       // "Testdato"
+    int32_t testDay = 0;         // "Testdato"
     int32_t testMonth = 0;
     int32_t testYear = 0;
 };

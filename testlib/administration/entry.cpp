@@ -1,9 +1,9 @@
 // The test run entry DoVelq_q.
 #include "datastore.h"
-#include "keyfilter.h"
 #include "kestrin_q.h"
-#include "runstate.h"
+#include "keyfilter.h"
 #include "qstrings.h"
+#include "runstate.h"
 #include "tessutil.h"
 #include "testrunwindow.h"
 

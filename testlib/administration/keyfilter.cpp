@@ -28,7 +28,7 @@ int runCommandForKey(int key)
 namespace {
 
 class RunKeyFilter : public QObject {
-public:
+  public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
@@ -48,8 +48,7 @@ public:
             // The shortcut check comes first: swallowing it keeps a focused button from
             // seeing Space, and the key press itself posts the command once.
             if (event->type() == QEvent::KeyPress)
-                QMetaObject::invokeMethod(window, "command", Qt::QueuedConnection,
-                                          Q_ARG(int, cmd));
+                QMetaObject::invokeMethod(window, "command", Qt::QueuedConnection, Q_ARG(int, cmd));
             return true;
         }
         if (rs.windowMode == ModeResult &&

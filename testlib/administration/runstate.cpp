@@ -6,8 +6,14 @@ TestRunState& runState()
     return state;
 }
 
-QByteArray freshAnswers() { return QByteArray(kAnswerLength, kAnswerNone); }
+QByteArray freshAnswers()
+{
+    return QByteArray(kAnswerLength, kAnswerNone);
+}
 
 #include <QDialog>
 
-QWidget* runMessageOwner() { return runState().runWindow.data(); }
+QWidget* runMessageOwner()
+{
+    return runState().runWindow.data();
+}

@@ -57,7 +57,7 @@ struct TestRunState {
     bool paletteMode = false;
     QVector<QRgb> palette;
     bool loginOpen = false;
-    int kept_OTHERINT = 0;   // read with the answer row, never used
+    int kept_OTHERINT = 0; // read with the answer row, never used
     QString kept_OTHERTEXT;
     int kept_TESTDATE[3] = {0, 0, 0};
     int screenWidth = 0;

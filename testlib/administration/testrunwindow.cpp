@@ -8,7 +8,10 @@
 #include <QPainter>
 #include <QPushButton>
 
-QFont controlFont() { return tessutil::createFont(QStringLiteral("MS Sans Serif"), 16); }
+QFont controlFont()
+{
+    return tessutil::createFont(QStringLiteral("MS Sans Serif"), 16);
+}
 
 void paintTitleStrip(QPainter& painter)
 {

@@ -10,7 +10,7 @@ class QComboBox;
 
 class TestRunWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TestRunWindow(QWidget* parent);
 
     QPushButton* continueButton() const { return m_continue; } // 1022
@@ -18,19 +18,19 @@ public:
     QPushButton* editButton() const { return m_edit; }         // 1013
     QComboBox* sectionList() const { return m_sections; }      // 1036
 
-signals:
+  signals:
     // Every window command as it arrives, before the page handles it.
     void commandIssued(int id);
 
-public slots:
+  public slots:
     // A window command: a control id or a command posted by the keyboard filter.
     void command(int id);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void composePage(QImage& page);
 
     QPushButton* m_continue = nullptr;

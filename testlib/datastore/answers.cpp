@@ -39,7 +39,8 @@ int DoReadAnswerRow(AnswerReadMode mode)
                 rs.kept_TESTDATE[2] = testdate.value.year;
                 rs.kept_OTHERINT = otherint.indicator == SQL_NULL_DATA ? 0 : otherint.value;
                 rs.kept_OTHERTEXT = othertext.value();
-                rs.highestItem = questionnumber.indicator == SQL_NULL_DATA ? 0 : questionnumber.value;
+                rs.highestItem =
+                    questionnumber.indicator == SQL_NULL_DATA ? 0 : questionnumber.value;
                 rs.storedMode = storedMode.indicator == SQL_NULL_DATA ? 0 : storedMode.value;
                 result = 1;
             } else if (rc == SQL_NO_DATA && mode == MissingRowExpected) {

@@ -20,7 +20,8 @@ int allocatePersonIdOn(SQLHENV env, SQLHDBC dbc, QString* failure)
         db::Statement update(dbc);
         SQLLEN rows = 0;
         if (!update.valid() ||
-            !db::succeeded(db::execDirect(update, "UPDATE PERSONIDCOUNTER SET LASTID = LASTID + 1")) ||
+            !db::succeeded(
+                db::execDirect(update, "UPDATE PERSONIDCOUNTER SET LASTID = LASTID + 1")) ||
             !db::succeeded(SQLRowCount(update, &rows)) || rows != 1) {
             fail(update.valid() ? update.handle() : SQL_NULL_HSTMT);
         } else {

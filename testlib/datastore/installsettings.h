@@ -21,8 +21,8 @@ QString desktopDriverTemplate();
 InstallSettings readInstallSettings();
 
 // Fills the template's four "%s" in order; "%1" to "%4" name a value by its place, so a
-// template for a database server can leave out the two file paths. A value that holds ';', braces or blanks at
-// its ends is enclosed in braces (inner '}' doubled) so it stays one value.
+// template for a database server can leave out the two file paths. A value that holds ';', braces
+// or blanks at its ends is enclosed in braces (inner '}' doubled) so it stays one value.
 QString formatConnectionString(const QString& templ, const QString& database,
                                const QString& workgroup, const QString& user,
                                const QString& password);

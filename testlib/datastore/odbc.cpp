@@ -11,8 +11,7 @@ Diagnostic firstDiagnostic(SQLHENV env, SQLHDBC dbc, SQLHSTMT stmt)
     SQLCHAR message[512] = {};
     SQLSMALLINT length = 0;
     Diagnostic d;
-    const SQLRETURN rc =
-        SQLError(env, dbc, stmt, state, &native, message, sizeof message, &length);
+    const SQLRETURN rc = SQLError(env, dbc, stmt, state, &native, message, sizeof message, &length);
     if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
         d.state = QString::fromLatin1(reinterpret_cast<const char*>(state));
         d.native = native;
@@ -56,16 +55,22 @@ Statement::~Statement()
         SQLFreeStmt(m_handle, SQL_DROP);
 }
 
-SQLRETURN commit(SQLHENV env, SQLHDBC dbc) { return SQLTransact(env, dbc, SQL_COMMIT); }
+SQLRETURN commit(SQLHENV env, SQLHDBC dbc)
+{
+    return SQLTransact(env, dbc, SQL_COMMIT);
+}
 
-SQLRETURN rollback(SQLHENV env, SQLHDBC dbc) { return SQLTransact(env, dbc, SQL_ROLLBACK); }
+SQLRETURN rollback(SQLHENV env, SQLHDBC dbc)
+{
+    return SQLTransact(env, dbc, SQL_ROLLBACK);
+}
 
 SQLRETURN setAutoCommit(SQLHDBC dbc, bool on)
 {
-    return SQLSetConnectAttr(
-        dbc, SQL_ATTR_AUTOCOMMIT,
-        reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)),
-        SQL_IS_UINTEGER);
+    return SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT,
+                             reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(
+                                 on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)),
+                             SQL_IS_UINTEGER);
 }
 
 QString limitChars(const QString& text, int chars)
@@ -110,7 +115,10 @@ SQLRETURN LongTextColumn::bind(SQLHSTMT stmt, SQLUSMALLINT column)
     return SQLBindCol(stmt, column, SQL_C_CHAR, data, sizeof data, &indicator);
 }
 
-QString LongTextColumn::value() const { return decode(data, indicator, sizeof data); }
+QString LongTextColumn::value() const
+{
+    return decode(data, indicator, sizeof data);
+}
 
 SQLRETURN IntColumn::bind(SQLHSTMT stmt, SQLUSMALLINT column)
 {
@@ -132,8 +140,8 @@ SQLRETURN TextParam::bind(SQLHSTMT stmt, SQLUSMALLINT number, SQLULEN columnSize
 
 SQLRETURN IntParam::bind(SQLHSTMT stmt, SQLUSMALLINT number)
 {
-    return SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &value,
-                            0, &indicator);
+    return SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &value, 0,
+                            &indicator);
 }
 
 DateParam::DateParam(int day, int month, int year)
@@ -145,8 +153,8 @@ DateParam::DateParam(int day, int month, int year)
 
 SQLRETURN DateParam::bind(SQLHSTMT stmt, SQLUSMALLINT number)
 {
-    return SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_DATE, SQL_DATE, 10, 0, &value,
-                            0, &indicator);
+    return SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_DATE, SQL_DATE, 10, 0, &value, 0,
+                            &indicator);
 }
 
 SQLRETURN execDirect(SQLHSTMT stmt, const QString& sql)

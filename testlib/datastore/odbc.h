@@ -19,8 +19,14 @@ constexpr int kTextBufferBytes = 4 * kFieldChars + 4;
 
 // A driver call counts as successful only with SQL_SUCCESS; a fetch (and the connect)
 // also accepts SQL_SUCCESS_WITH_INFO.
-inline bool succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS; }
-inline bool fetched(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+inline bool succeeded(SQLRETURN rc)
+{
+    return rc == SQL_SUCCESS;
+}
+inline bool fetched(SQLRETURN rc)
+{
+    return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
+}
 
 struct Diagnostic {
     QString state;
@@ -37,7 +43,7 @@ QString resultName(SQLRETURN rc);
 
 // A statement handle allocated on the connection and dropped when it goes out of scope.
 class Statement {
-public:
+  public:
     explicit Statement(SQLHDBC dbc);
     ~Statement();
     Statement(const Statement&) = delete;
@@ -46,7 +52,7 @@ public:
     SQLHSTMT handle() const { return m_handle; }
     operator SQLHSTMT() const { return m_handle; }
 
-private:
+  private:
     SQLHSTMT m_handle = SQL_NULL_HSTMT;
     bool m_ok = false;
 };

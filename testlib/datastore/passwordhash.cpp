@@ -10,7 +10,10 @@ static bool ready()
     return ok;
 }
 
-bool isHashedForm(const QByteArray& stored) { return stored.startsWith("$argon2id$"); }
+bool isHashedForm(const QByteArray& stored)
+{
+    return stored.startsWith("$argon2id$");
+}
 
 QByteArray hash(const QString& password)
 {
@@ -18,9 +21,9 @@ QByteArray hash(const QString& password)
         return {};
     QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES] = {};
-    const int rc = crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
-                                     crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                     crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    const int rc =
+        crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
     sodium_memzero(utf8.data(), static_cast<size_t>(utf8.size()));
     if (rc != 0)
         return {};
@@ -37,8 +40,8 @@ bool matches(const QByteArray& stored, const QString& typed)
         ok = ready() && crypto_pwhash_str_verify(stored.constData(), utf8.constData(),
                                                  static_cast<unsigned long long>(utf8.size())) == 0;
     } else {
-        ok = stored.size() == utf8.size() &&
-             sodium_memcmp(stored.constData(), utf8.constData(), static_cast<size_t>(utf8.size())) == 0;
+        ok = stored.size() == utf8.size() && sodium_memcmp(stored.constData(), utf8.constData(),
+                                                           static_cast<size_t>(utf8.size())) == 0;
     }
     sodium_memzero(utf8.data(), static_cast<size_t>(utf8.size()));
     return ok;

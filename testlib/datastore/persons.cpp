@@ -1,8 +1,8 @@
 // PERSONALDATA: person read, person insert and person update.
 #include "datastore.h"
 #include "odbc.h"
-#include "runstate.h"
 #include "qstrings.h"
+#include "runstate.h"
 
 namespace {
 
@@ -130,8 +130,7 @@ bool preparePersonInsert()
     rs.person.EXTRA2 = 1;
     const int id = DoAllocatePersonId();
     if (id == -1) {
-        qMessage(runMessageOwner(),
-                 StrCannotStorePerson);
+        qMessage(runMessageOwner(), StrCannotStorePerson);
         return false;
     }
     rs.person.ID = id;

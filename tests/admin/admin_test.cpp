@@ -67,12 +67,13 @@ TEST(Admin, InitMakesTheDatabaseOnceAndIsqlSeesIt)
     f.open(QIODevice::ReadOnly);
     EXPECT_EQ(f.readAll(), before);
 
-    const QString connection =
-        QStringLiteral("DRIVER=SQLite3;Database=%1;").arg(dir.filePath(QStringLiteral("KESTRIN.mdb")));
+    const QString connection = QStringLiteral("DRIVER=SQLite3;Database=%1;")
+                                   .arg(dir.filePath(QStringLiteral("KESTRIN.mdb")));
     const QString tables = isql(connection, "help\n");
     for (const char* table : {"PERSONALDATA", "PASECDATA", "NORMER", "SEC", "PERSONIDCOUNTER"})
         EXPECT_TRUE(tables.contains(QLatin1String(table))) << table << "\n" << tables.toStdString();
-    EXPECT_TRUE(isql(connection, "SELECT LASTID FROM PERSONIDCOUNTER\n").contains(QStringLiteral("0")));
+    EXPECT_TRUE(
+        isql(connection, "SELECT LASTID FROM PERSONIDCOUNTER\n").contains(QStringLiteral("0")));
     EXPECT_TRUE(isql(connection, "SELECT COUNT(*) FROM NORMER\n").contains(QStringLiteral("52")));
 }
 
@@ -82,11 +83,12 @@ TEST(Admin, AddUserStoresTheHashedFormOnly)
     clearInstallSettings();
     ASSERT_EQ(run(dir.path(), {QStringLiteral("init")}).code, 0);
 
-    ToolRun added = run(dir.path(), {QStringLiteral("add-user"), QStringLiteral("lone")}, "Sø'd;9x\n");
+    ToolRun added =
+        run(dir.path(), {QStringLiteral("add-user"), QStringLiteral("lone")}, "Sø'd;9x\n");
     ASSERT_EQ(added.code, 0) << added.err.toStdString();
     EXPECT_FALSE(added.out.contains(QStringLiteral("Sø'd;9x")));
-    const QString connection =
-        QStringLiteral("DRIVER=SQLite3;Database=%1;").arg(dir.filePath(QStringLiteral("KESTRIN.mdb")));
+    const QString connection = QStringLiteral("DRIVER=SQLite3;Database=%1;")
+                                   .arg(dir.filePath(QStringLiteral("KESTRIN.mdb")));
     const QString stored = isql(connection, "SELECT PASSWORD FROM SEC WHERE USERID = 'lone'\n");
     EXPECT_TRUE(stored.contains(QStringLiteral("$argon2id$"))) << stored.toStdString();
     EXPECT_FALSE(stored.contains(QStringLiteral("Sø'd;9x")));

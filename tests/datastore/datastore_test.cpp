@@ -14,7 +14,7 @@
 using tessutil::msgtest::takeMessages;
 
 class Datastore : public ::testing::TestWithParam<Engine> {
-protected:
+  protected:
     void SetUp() override
     {
         db = TestDatabase::create(GetParam());
@@ -286,7 +286,8 @@ TEST_P(Datastore, LoginReadAndPasswordUpdate)
     EXPECT_TRUE(takeMessages().isEmpty());
 
     ASSERT_EQ(DoUpdatePassword(QStringLiteral("o'hara"), QStringLiteral("nytæøå")), 1);
-    EXPECT_TRUE(db->scalar("SELECT PASSWORD FROM SEC WHERE USERID = 'o''hara'").startsWith("$argon2id$"));
+    EXPECT_TRUE(
+        db->scalar("SELECT PASSWORD FROM SEC WHERE USERID = 'o''hara'").startsWith("$argon2id$"));
     EXPECT_EQ(DoReadLogin(QStringLiteral("o'hara"), QStringLiteral("Plain9")), 8);
     EXPECT_EQ(DoReadLogin(QStringLiteral("o'hara"), QStringLiteral("nytæøå")), 1);
 }
@@ -301,8 +302,7 @@ TEST_P(Datastore, MissingLoginTableIsReportedWithTheDriversText)
         << boxes[0].text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, Datastore,
-                         ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Engines, Datastore, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
                          engineParamName);
 
 TEST(DatastoreErrorBox, FallbackTextWhenTheDriverHasNone)

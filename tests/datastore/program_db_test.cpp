@@ -19,12 +19,11 @@ struct Connected {
     {
         const QString dir = d.folder();
         const bool pg = d.engine() == Engine::PostgreSQL;
-        result = DoConnect(dir + QStringLiteral("/KESTRIN.mdb"),
-                           pg ? QStringLiteral("kestrin") : QString(),
-                           password.isNull() ? (pg ? qEnvironmentVariable("KESTRIN_PG_PASSWORD")
-                                                   : QString())
-                                             : password,
-                           dir + QStringLiteral("/vadiv.mdw"));
+        result = DoConnect(
+            dir + QStringLiteral("/KESTRIN.mdb"), pg ? QStringLiteral("kestrin") : QString(),
+            password.isNull() ? (pg ? qEnvironmentVariable("KESTRIN_PG_PASSWORD") : QString())
+                              : password,
+            dir + QStringLiteral("/vadiv.mdw"));
     }
     ~Connected() { DoDisconnect(); }
     const TestDatabase& db;
@@ -48,7 +47,7 @@ std::vector<int> listIds(int sortColumn, bool descending)
 } // namespace
 
 class ProgramDb : public ::testing::TestWithParam<Engine> {
-protected:
+  protected:
     void SetUp() override
     {
         db = TestDatabase::create(GetParam());
@@ -80,8 +79,8 @@ TEST_P(ProgramDb, ListsInEverySortOrder)
         int code;
         std::vector<int> ascending;
     } cases[] = {
-        {SortName, {2, 1, 3}},  {SortPlace, {1, 2, 3}}, {SortDate, {2, 1, 3}},
-        {SortAge, {2, 3, 1}},   {SortLeader, {3, 2, 1}}, {SortOther, {3, 1, 2}},
+        {SortName, {2, 1, 3}}, {SortPlace, {1, 2, 3}},  {SortDate, {2, 1, 3}},
+        {SortAge, {2, 3, 1}},  {SortLeader, {3, 2, 1}}, {SortOther, {3, 1, 2}},
         {SortId, {1, 2, 3}},
     };
     for (const Case& k : cases) {
@@ -152,7 +151,8 @@ TEST_P(ProgramDb, ReadPersonKeepsTheTestDateAndReportsAMissingRow)
 TEST_P(ProgramDb, RemovalDeletesBothRows)
 {
     fillRegister();
-    ASSERT_TRUE(db->exec("INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, MODE) VALUES (2, '9', 9)"));
+    ASSERT_TRUE(
+        db->exec("INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, MODE) VALUES (2, '9', 9)"));
     Connected c(*db);
     app().currentPerson.ID = 2;
     EXPECT_EQ(DoDeletePerson(), 1);
@@ -210,7 +210,8 @@ TEST(ProgramConnect, BadDatabaseFilesAreRefusedWithoutCreatingOrWriting)
     }
     auto boxes = takeMessages();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("not a database"))) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("not a database")))
+        << boxes[0].text.toStdString();
     QFile::remove(file);
     ASSERT_TRUE(QFile::rename(file + QStringLiteral(".away"), file));
 
@@ -232,7 +233,8 @@ TEST(ProgramConnect, BadDatabaseFilesAreRefusedWithoutCreatingOrWriting)
         }
         boxes = takeMessages();
         ASSERT_EQ(boxes.size(), 1);
-        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("locked"))) << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("locked")))
+            << boxes[0].text.toStdString();
         SQLAllocStmt(dbc, &stmt);
         SQLExecDirect(stmt, (SQLCHAR*)"ROLLBACK", SQL_NTS);
         SQLFreeStmt(stmt, SQL_DROP);
@@ -254,7 +256,8 @@ TEST(ProgramConnect, BadDatabaseFilesAreRefusedWithoutCreatingOrWriting)
         }
         boxes = takeMessages();
         ASSERT_EQ(boxes.size(), 1);
-        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("readonly"))) << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("readonly")))
+            << boxes[0].text.toStdString();
     }
 }
 
@@ -285,7 +288,8 @@ TEST(ProgramConnect, DeleteWithInformationCountsAsFailure)
                          "'besked fra serveren'; RETURN OLD; END $$ LANGUAGE plpgsql"));
     ASSERT_TRUE(db->exec("CREATE TRIGGER tell_delete BEFORE DELETE ON PASECDATA FOR EACH ROW "
                          "EXECUTE FUNCTION tell()"));
-    ASSERT_TRUE(db->exec("INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, MODE) VALUES (5, '9', 9)"));
+    ASSERT_TRUE(
+        db->exec("INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, MODE) VALUES (5, '9', 9)"));
     app() = ProgramState();
     Connected c(*db);
     ASSERT_EQ(c.result, 1);
@@ -300,9 +304,9 @@ TEST(ProgramConnect, DeleteWithInformationCountsAsFailure)
 
 TEST(ConnectionString, ValuesAreFilledInOrderAndCannotAddKeys)
 {
-    EXPECT_EQ(formatConnectionString(QStringLiteral("A=%s;B=%s;U=%s;P=%s;"), QStringLiteral("/d/K.mdb"),
-                                     QStringLiteral("/d/v.mdw"), QStringLiteral("u"),
-                                     QStringLiteral("p")),
+    EXPECT_EQ(formatConnectionString(QStringLiteral("A=%s;B=%s;U=%s;P=%s;"),
+                                     QStringLiteral("/d/K.mdb"), QStringLiteral("/d/v.mdw"),
+                                     QStringLiteral("u"), QStringLiteral("p")),
               QStringLiteral("A=/d/K.mdb;B=/d/v.mdw;U=u;P=p;"));
     EXPECT_EQ(formatConnectionString(QStringLiteral("U=%3;P=%4;"), QStringLiteral("x"),
                                      QStringLiteral("y"), QStringLiteral("u"),

@@ -9,9 +9,15 @@
 #include <atomic>
 #include <unistd.h>
 
-const char* engineName(Engine e) { return e == Engine::SQLite ? "SQLite" : "PostgreSQL"; }
+const char* engineName(Engine e)
+{
+    return e == Engine::SQLite ? "SQLite" : "PostgreSQL";
+}
 
-bool postgresAvailable() { return !qEnvironmentVariableIsEmpty("KESTRIN_PG_PORT"); }
+bool postgresAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("KESTRIN_PG_PORT");
+}
 
 QString postgresTemplate(const QString& database)
 {
@@ -53,7 +59,10 @@ static void disconnect(SQLHENV env, SQLHDBC dbc)
         SQLFreeEnv(env);
 }
 
-static QString pgPassword() { return qEnvironmentVariable("KESTRIN_PG_PASSWORD"); }
+static QString pgPassword()
+{
+    return qEnvironmentVariable("KESTRIN_PG_PASSWORD");
+}
 
 static bool execOn(SQLHENV env, SQLHDBC dbc, const QString& sql, QString* error)
 {
@@ -62,7 +71,8 @@ static bool execOn(SQLHENV env, SQLHDBC dbc, const QString& sql, QString* error)
     if (db::fetched(rc) || rc == SQL_NO_DATA)
         return true;
     if (error)
-        *error = db::firstDiagnostic(env, dbc, stmt.valid() ? stmt.handle() : SQL_NULL_HSTMT).message;
+        *error =
+            db::firstDiagnostic(env, dbc, stmt.valid() ? stmt.handle() : SQL_NULL_HSTMT).message;
     return false;
 }
 
@@ -83,11 +93,11 @@ std::unique_ptr<TestDatabase> TestDatabase::create(Engine engine)
         t->m_pgDatabase = QStringLiteral("kt_%1_%2").arg(getpid()).arg(counter++);
         SQLHENV env;
         SQLHDBC dbc;
-        const bool ok = connectWith(formatConnectionString(postgresTemplate(QStringLiteral("postgres")),
-                                                           {}, {}, QStringLiteral("kestrin"),
-                                                           pgPassword()),
-                                    &env, &dbc) &&
-                        execOn(env, dbc, QStringLiteral("CREATE DATABASE ") + t->m_pgDatabase, nullptr);
+        const bool ok =
+            connectWith(formatConnectionString(postgresTemplate(QStringLiteral("postgres")), {}, {},
+                                               QStringLiteral("kestrin"), pgPassword()),
+                        &env, &dbc) &&
+            execOn(env, dbc, QStringLiteral("CREATE DATABASE ") + t->m_pgDatabase, nullptr);
         disconnect(env, dbc);
         if (!ok)
             return nullptr;
@@ -120,7 +130,8 @@ bool TestDatabase::connectAnother(SQLHENV* env, SQLHDBC* dbc) const
 
 void TestDatabase::install() const
 {
-    setInstallSettings(m_template, m_engine == Engine::SQLite ? QString() : QStringLiteral("kestrin"),
+    setInstallSettings(m_template,
+                       m_engine == Engine::SQLite ? QString() : QStringLiteral("kestrin"),
                        m_engine == Engine::SQLite ? QString() : pgPassword());
 }
 
@@ -133,7 +144,8 @@ TestDatabase::~TestDatabase()
         if (connectWith(formatConnectionString(postgresTemplate(QStringLiteral("postgres")), {}, {},
                                                QStringLiteral("kestrin"), pgPassword()),
                         &env, &dbc))
-            execOn(env, dbc, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgDatabase),
+            execOn(env, dbc,
+                   QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgDatabase),
                    nullptr);
         disconnect(env, dbc);
     }

@@ -21,7 +21,7 @@ inline std::string engineParamName(const ::testing::TestParamInfo<Engine>& p)
 // A fresh installation database with the four tables, the counter and the norm rows,
 // made by the installation tool's own code, and one open connection to it.
 class TestDatabase {
-public:
+  public:
     static std::unique_ptr<TestDatabase> create(Engine engine);
     ~TestDatabase();
 
@@ -44,7 +44,7 @@ public:
     // Points the installation settings at this database.
     void install() const;
 
-private:
+  private:
     TestDatabase() = default;
     Engine m_engine = Engine::SQLite;
     QTemporaryDir m_dir;

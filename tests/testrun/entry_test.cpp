@@ -48,7 +48,7 @@ int runEntry(int runType, int personId, const TestPersonRecord& person, const Te
 } // namespace
 
 class Entry : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         db = TestDatabase::create(Engine::SQLite);
@@ -74,18 +74,23 @@ protected:
 TEST_F(Entry, ASecondTestForAPersonWithAResultIsRefused)
 {
     for (int runType : {1, 2}) {
-        EXPECT_EQ(runEntry(runType, 5, person, *db, &parent, [](TestRunWindow*) {}, &opened), 0);
+        EXPECT_EQ(runEntry(
+                      runType, 5, person, *db, &parent, [](TestRunWindow*) {}, &opened),
+                  0);
         EXPECT_FALSE(opened);
         const auto boxes = takeMessages();
         ASSERT_EQ(boxes.size(), 1);
-        EXPECT_EQ(boxes[0].text, QStringLiteral("Forkert testperson, testresultat findes allerede!"));
+        EXPECT_EQ(boxes[0].text,
+                  QStringLiteral("Forkert testperson, testresultat findes allerede!"));
         EXPECT_EQ(boxes[0].owner, QStringLiteral("mainWindow"));
     }
 }
 
 TEST_F(Entry, ShowingAMissingResultReportsTwice)
 {
-    EXPECT_EQ(runEntry(5, 7, person, *db, &parent, [](TestRunWindow*) {}, &opened), 0);
+    EXPECT_EQ(runEntry(
+                  5, 7, person, *db, &parent, [](TestRunWindow*) {}, &opened),
+              0);
     EXPECT_FALSE(opened);
     const auto boxes = takeMessages();
     ASSERT_EQ(boxes.size(), 2);
@@ -96,16 +101,20 @@ TEST_F(Entry, AnInterruptedResultIsShownAfterAWarning)
 {
     int mode = 0;
     QString name;
-    runEntry(5, 6, person, *db, &parent, [&](TestRunWindow*) {
-        mode = runState().windowMode;
-        name = runState().person.NAME;
-    }, &opened);
+    runEntry(
+        5, 6, person, *db, &parent,
+        [&](TestRunWindow*) {
+            mode = runState().windowMode;
+            name = runState().person.NAME;
+        },
+        &opened);
     EXPECT_TRUE(opened);
     EXPECT_EQ(mode, ModeResult);
     EXPECT_EQ(name, QStringLiteral("Afbrudt"));
     const auto boxes = takeMessages();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Dette testresultat er afbrudt tidligere.")));
+    EXPECT_TRUE(
+        boxes[0].text.startsWith(QStringLiteral("Dette testresultat er afbrudt tidligere.")));
 }
 
 TEST_F(Entry, ANewRunOpensOnTheInstructionsWithFreshAnswers)
@@ -113,15 +122,18 @@ TEST_F(Entry, ANewRunOpensOnTheInstructionsWithFreshAnswers)
     person.NAME = QStringLiteral("Ny person");
     person.ID = 0;
     QImage page;
-    runEntry(1, 0, person, *db, &parent, [&](TestRunWindow* w) {
-        EXPECT_EQ(runState().windowMode, ModeInstructions);
-        EXPECT_EQ(runState().answers, QByteArray(176, '9'));
-        EXPECT_EQ(runState().exampleAnswers, QByteArray("999"));
-        EXPECT_TRUE(runState().newRun);
-        EXPECT_EQ(runState().person.NAME, QStringLiteral("Ny person"));
-        EXPECT_EQ(w->size(), QSize(800, 600));
-        page = w->grab().toImage();
-    }, &opened);
+    runEntry(
+        1, 0, person, *db, &parent,
+        [&](TestRunWindow* w) {
+            EXPECT_EQ(runState().windowMode, ModeInstructions);
+            EXPECT_EQ(runState().answers, QByteArray(176, '9'));
+            EXPECT_EQ(runState().exampleAnswers, QByteArray("999"));
+            EXPECT_TRUE(runState().newRun);
+            EXPECT_EQ(runState().person.NAME, QStringLiteral("Ny person"));
+            EXPECT_EQ(w->size(), QSize(800, 600));
+            page = w->grab().toImage();
+        },
+        &opened);
     ASSERT_TRUE(opened);
     EXPECT_EQ(person.ID, 0);
     // The title strip: outlined in black, filled in its own colour, on the beige page.
@@ -132,10 +144,13 @@ TEST_F(Entry, ANewRunOpensOnTheInstructionsWithFreshAnswers)
     // From the first run on the main window is erased in light grey.
     EXPECT_EQ(parent.palette().color(QPalette::Window), QColor(230, 230, 230));
 
-    runEntry(2, 0, person, *db, &parent, [&](TestRunWindow*) {
-        EXPECT_EQ(runState().windowMode, ModePaperForm);
-        EXPECT_EQ(runState().paperCursor, 1);
-    }, &opened);
+    runEntry(
+        2, 0, person, *db, &parent,
+        [&](TestRunWindow*) {
+            EXPECT_EQ(runState().windowMode, ModePaperForm);
+            EXPECT_EQ(runState().paperCursor, 1);
+        },
+        &opened);
     EXPECT_TRUE(opened);
     EXPECT_TRUE(takeMessages().isEmpty());
 }
@@ -144,21 +159,26 @@ TEST_F(Entry, KeysBecomeCommandsUnlessTheLoginIsOpen)
 {
     std::vector<int> commands;
     bool clicked = false;
-    runEntry(1, 0, person, *db, &parent, [&](TestRunWindow* w) {
-        QObject::connect(w, &TestRunWindow::commandIssued, [&](int id) { commands.push_back(id); });
-        QPushButton* next = w->continueButton();
-        next->show();
-        next->setFocus();
-        QObject::connect(next, &QPushButton::clicked, [&] { clicked = true; });
-        for (Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_Up, Qt::Key_Down, Qt::Key_Space, Qt::Key_3})
-            QTest::keyClick(next, key);
-        QTest::keyClick(next, Qt::Key_1, Qt::KeypadModifier);
-        QApplication::processEvents();
-        runState().loginOpen = true;
-        QTest::keyClick(next, Qt::Key_1);
-        QApplication::processEvents();
-        runState().loginOpen = false;
-    }, &opened);
+    runEntry(
+        1, 0, person, *db, &parent,
+        [&](TestRunWindow* w) {
+            QObject::connect(w, &TestRunWindow::commandIssued,
+                             [&](int id) { commands.push_back(id); });
+            QPushButton* next = w->continueButton();
+            next->show();
+            next->setFocus();
+            QObject::connect(next, &QPushButton::clicked, [&] { clicked = true; });
+            for (Qt::Key key :
+                 {Qt::Key_1, Qt::Key_2, Qt::Key_Up, Qt::Key_Down, Qt::Key_Space, Qt::Key_3})
+                QTest::keyClick(next, key);
+            QTest::keyClick(next, Qt::Key_1, Qt::KeypadModifier);
+            QApplication::processEvents();
+            runState().loginOpen = true;
+            QTest::keyClick(next, Qt::Key_1);
+            QApplication::processEvents();
+            runState().loginOpen = false;
+        },
+        &opened);
     ASSERT_TRUE(opened);
     EXPECT_EQ(commands, (std::vector<int>{217, 221, 1072, 1071, 1084, 217}));
     EXPECT_FALSE(clicked) << "Space must not press the focused button";

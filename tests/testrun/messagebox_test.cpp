@@ -25,8 +25,8 @@ int showReal(int style, const std::function<void(QMessageBox*)>& act)
             act(box);
     });
     timer.start(0);
-    const int answer = messageBox(nullptr, QStringLiteral("Er du sikker?"),
-                                  QStringLiteral("KESTRIN"), style);
+    const int answer =
+        messageBox(nullptr, QStringLiteral("Er du sikker?"), QStringLiteral("KESTRIN"), style);
     msgtest::setCapture(true);
     return answer;
 }
@@ -46,19 +46,23 @@ TEST(MessageBox, DanishButtonsDefaultsAndAnswers)
 {
     QStringList texts;
     QString defaultText;
-    EXPECT_EQ(showReal(MsgYesNo | MsgDefButton2, [&](QMessageBox* box) {
-        texts = buttonTexts(box);
-        defaultText = box->defaultButton()->text().remove(u'&');
-        EXPECT_EQ(box->windowTitle(), QStringLiteral("KESTRIN"));
-        QTest::keyClick(box, Qt::Key_Return);
-    }), IdNo);
+    EXPECT_EQ(showReal(MsgYesNo | MsgDefButton2,
+                       [&](QMessageBox* box) {
+                           texts = buttonTexts(box);
+                           defaultText = box->defaultButton()->text().remove(u'&');
+                           EXPECT_EQ(box->windowTitle(), QStringLiteral("KESTRIN"));
+                           QTest::keyClick(box, Qt::Key_Return);
+                       }),
+              IdNo);
     EXPECT_EQ(texts, (QStringList{QStringLiteral("Ja"), QStringLiteral("Nej")}));
     EXPECT_EQ(defaultText, QStringLiteral("Nej"));
 
-    EXPECT_EQ(showReal(MsgOkCancel, [&](QMessageBox* box) {
-        texts = buttonTexts(box);
-        QTest::keyClick(box, Qt::Key_Escape);
-    }), IdCancel);
+    EXPECT_EQ(showReal(MsgOkCancel,
+                       [&](QMessageBox* box) {
+                           texts = buttonTexts(box);
+                           QTest::keyClick(box, Qt::Key_Escape);
+                       }),
+              IdCancel);
     EXPECT_TRUE(texts.contains(QStringLiteral("Annuller"))) << texts.join(u',').toStdString();
 
     EXPECT_EQ(showReal(MsgOk, [&](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); }),
