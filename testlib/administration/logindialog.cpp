@@ -28,7 +28,8 @@ enum LoginText : int {
 
 constexpr int kMinimumLength = 3;
 
-QString controlName(int id) {
+QString controlName(int id)
+{
     return QStringLiteral("id%1").arg(id);
 }
 
@@ -36,13 +37,17 @@ QString controlName(int id) {
 // that no copy of the password outlives the check.
 class SecretText {
   public:
-    explicit SecretText(const QLineEdit* field) {
+    explicit SecretText(const QLineEdit* field)
+    {
         const QString typed = field->text(); // shares the field's own text
         const qsizetype used = qMin<qsizetype>(typed.size(), kLoginUsedLength);
-        if (used > 0) m_text = QString(typed.constData(), used); // a fresh buffer
+        if (used > 0)
+            m_text = QString(typed.constData(), used); // a fresh buffer
     }
-    ~SecretText() {
-        if (m_text.isEmpty()) return;
+    ~SecretText()
+    {
+        if (m_text.isEmpty())
+            return;
         // Through a volatile pointer, so the writes are not left out before the free.
         volatile char16_t* p = reinterpret_cast<char16_t*>(m_text.data()); // not shared
         for (qsizetype i = 0; i < m_text.size(); ++i)
@@ -57,29 +62,39 @@ class SecretText {
     QString m_text;
 };
 
-QString usedText(const QLineEdit* field) {
+QString usedText(const QLineEdit* field)
+{
     return field->text().left(kLoginUsedLength);
 }
 
 } // namespace
 
-EntryRefusal checkLoginEntries(const QString& user, const QString& password) {
-    if (user.isEmpty()) return {884, CtlUser};
-    if (user.size() < kMinimumLength) return {885, CtlUser};
-    if (password.isEmpty()) return {886, CtlPassword};
-    if (password.size() < kMinimumLength) return {887, CtlPassword};
+EntryRefusal checkLoginEntries(const QString& user, const QString& password)
+{
+    if (user.isEmpty())
+        return {884, CtlUser};
+    if (user.size() < kMinimumLength)
+        return {885, CtlUser};
+    if (password.isEmpty())
+        return {886, CtlPassword};
+    if (password.size() < kMinimumLength)
+        return {887, CtlPassword};
     return {};
 }
 
-EntryRefusal checkNewPassword(const QString& newPassword, const QString& confirmation) {
-    if (newPassword.size() < kMinimumLength) return {890, CtlConfirm};
-    if (newPassword != confirmation) return {892, CtlNewPassword};
+EntryRefusal checkNewPassword(const QString& newPassword, const QString& confirmation)
+{
+    if (newPassword.size() < kMinimumLength)
+        return {890, CtlConfirm};
+    if (newPassword != confirmation)
+        return {892, CtlNewPassword};
     return {};
 }
 
 LoginDialog::LoginDialog()
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                           Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint) {
+                           Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint)
+{
     setObjectName(QStringLiteral("loginDialog"));
     setWindowTitle(qStr(TxtCaption));
     const QFont font = controlFont();
@@ -89,6 +104,7 @@ LoginDialog::LoginDialog()
         auto* l = new QLabel(qStr(text), this);
         l->setObjectName(controlName(id));
         l->setFont(font);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop); // static text starts at its top
         return l;
     };
     auto field = [&](int id) {
@@ -144,11 +160,13 @@ LoginDialog::LoginDialog()
     showLoginLayout();
 }
 
-LoginDialog::~LoginDialog() {
+LoginDialog::~LoginDialog()
+{
     runState().loginOpen = false;
 }
 
-QWidget* LoginDialog::control(int id) const {
+QWidget* LoginDialog::control(int id) const
+{
     switch (id) {
     case CtlUser:
         return m_user;
@@ -163,7 +181,8 @@ QWidget* LoginDialog::control(int id) const {
     }
 }
 
-void LoginDialog::placeCentred(int width, int height) {
+void LoginDialog::placeCentred(int width, int height)
+{
     QRect area(0, 0, 800, 600);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         area = screen->availableGeometry();
@@ -172,7 +191,8 @@ void LoginDialog::placeCentred(int width, int height) {
                 width, height);
 }
 
-void LoginDialog::showLoginLayout() {
+void LoginDialog::showLoginLayout()
+{
     m_state = LoginState;
     for (QWidget* w :
          {static_cast<QWidget*>(m_newPasswordLabel), static_cast<QWidget*>(m_newPassword),
@@ -186,7 +206,8 @@ void LoginDialog::showLoginLayout() {
     m_user->setFocus();
 }
 
-void LoginDialog::showChangeLayout() {
+void LoginDialog::showChangeLayout()
+{
     m_state = ChangeState;
     for (QWidget* w :
          {static_cast<QWidget*>(m_newPasswordLabel), static_cast<QWidget*>(m_newPassword),
@@ -199,7 +220,8 @@ void LoginDialog::showChangeLayout() {
     m_user->setFocus();
 }
 
-void LoginDialog::command(int id) {
+void LoginDialog::command(int id)
+{
     switch (id) {
     case CtlOk:
         ok();
@@ -208,14 +230,16 @@ void LoginDialog::command(int id) {
         reject();
         break;
     case CtlChange:
-        if (m_state == LoginState) showChangeLayout();
+        if (m_state == LoginState)
+            showChangeLayout();
         break;
     default:
         break;
     }
 }
 
-void LoginDialog::reject() {
+void LoginDialog::reject()
+{
     if (m_state == ChangeState) {
         showLoginLayout(); // the fields keep their contents
         return;
@@ -223,19 +247,23 @@ void LoginDialog::reject() {
     done(0);
 }
 
-void LoginDialog::done(int result) {
+void LoginDialog::done(int result)
+{
     runState().loginOpen = false;
     for (QLineEdit* secret : {m_password, m_newPassword, m_confirm})
         secret->clear();
     QDialog::done(result);
 }
 
-void LoginDialog::refuse(const EntryRefusal& refusal) {
+void LoginDialog::refuse(const EntryRefusal& refusal)
+{
     qMessage(this, refusal.message);
-    if (QWidget* w = control(refusal.focus)) w->setFocus();
+    if (QWidget* w = control(refusal.focus))
+        w->setFocus();
 }
 
-void LoginDialog::ok() {
+void LoginDialog::ok()
+{
     const QString user = usedText(m_user);
     const SecretText password(m_password);
     if (const EntryRefusal entries = checkLoginEntries(user, password.text()); entries.message) {
@@ -261,7 +289,8 @@ void LoginDialog::ok() {
         // A password stored in the older plain form (or hashed with weaker settings) is
         // replaced by a fresh hash now. The login stands even when that store fails; the
         // failure has been reported.
-        if (upgrade) DoUpdatePassword(user, password.text());
+        if (upgrade)
+            DoUpdatePassword(user, password.text());
         done(1);
         return;
     }
@@ -276,7 +305,8 @@ void LoginDialog::ok() {
         control(check.focus)->setFocus();
         return;
     }
-    if (DoUpdatePassword(usedText(m_user), newPassword.text()) != 1) return; // reported
+    if (DoUpdatePassword(usedText(m_user), newPassword.text()) != 1)
+        return; // reported
     qMessage(this, 891);
     m_password->clear();
     showLoginLayout();

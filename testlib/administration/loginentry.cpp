@@ -3,7 +3,8 @@
 #include "logindialog.h"
 #include "runstate.h"
 
-extern "C" int DoPwd_Velq(SQLHENV environment, SQLHDBC connection) {
+extern "C" int DoPwd_Velq(SQLHENV environment, SQLHDBC connection)
+{
     // The program's handles become the library's database handles, so a login made before
     // any run also prepares the library's statements.
     TestRunState& rs = runState();
