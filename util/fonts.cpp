@@ -102,7 +102,23 @@ QFont createFont(const QString& face, int height, int weight, bool italic, bool 
     } else {
         const int cell = height > 0 ? height : 16;
         const Reference& ref = reference(font);
-        em = static_cast<int>(std::lround(cell / (ref.ascent + ref.descent)));
+        // The whole em size nearest to the exact one whose rounded cell height is the one
+        // asked for; where none is, the larger one whose cell is not taller.
+        const auto cellAt = [&ref](int size) {
+            return std::lround(ref.ascent * size) + std::lround(ref.descent * size);
+        };
+        const double exact = cell / (ref.ascent + ref.descent);
+        const int nearest = std::max(1, static_cast<int>(std::lround(exact)));
+        const int below = std::max(1, static_cast<int>(std::floor(exact)));
+        const int above = std::max(1, static_cast<int>(std::ceil(exact)));
+        if (cellAt(nearest) == cell)
+            em = nearest;
+        else if (cellAt(below) == cell)
+            em = below;
+        else if (cellAt(above) == cell)
+            em = above;
+        else
+            em = cellAt(above) < cell ? above : below;
     }
     font.setPixelSize(std::max(1, em));
     return font;

@@ -231,7 +231,15 @@ TEST(Fonts, CellHeightAndFacesAsLaidOut)
             const FontMetrics m = textMetrics(font);
             SCOPED_TRACE(
                 QStringLiteral("%1 %2").arg(QLatin1String(face)).arg(height).toStdString());
-            EXPECT_NEAR(m.height, height, 1);
+            // The cell is the height asked for, or one unit less where no whole em size
+            // gives it; never taller.
+            EXPECT_LE(m.height, height);
+            EXPECT_GE(m.height, height - 1);
+            for (int used : {9, 11, 12, 14, 16, 20, 21, 22}) {
+                if (height == used) {
+                    EXPECT_EQ(m.height, height);
+                }
+            }
             EXPECT_EQ(m.height, m.ascent + m.descent);
             EXPECT_GE(m.externalLeading, 0);
             EXPECT_LE(m.externalLeading, 2);

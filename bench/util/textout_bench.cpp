@@ -1,0 +1,67 @@
+// How long the paragraph writer takes to lay out and to draw a report paragraph, and the
+// cost of one width measurement it is built on.
+#include "drawing.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+using namespace tessutil;
+
+namespace {
+
+const QString kParagraph = QStringLiteral(
+    "Testpersonen har besvaret udsagnene i et jævnt tempo og har ikke sprunget nogen over. "
+    "Profilen viser et mønster, som ofte ses hos personer, der i en periode har været udsat "
+    "for belastninger på arbejdet og i familien, uden at det har ført til egentlige "
+    "sammenbrud. Resultaterne bør læses sammen med samtalen og de øvrige oplysninger.");
+
+void measureParagraph(benchmark::State& state)
+{
+    QImage image(800, 600, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setFont(createFont(QStringLiteral("Times New Roman"), 14));
+    int lines = 0;
+    for (auto _ : state) {
+        const int y = textOut(p, 0, kParagraph, 50, 50 + int(state.range(0)), false);
+        benchmark::DoNotOptimize(y);
+        lines = y / (textMetrics(p).height + textMetrics(p).externalLeading + 2);
+    }
+    state.counters["lines"] = lines;
+    state.counters["chars/s"] = benchmark::Counter(double(kParagraph.size()),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(measureParagraph)->Arg(200)->Arg(700);
+
+void drawParagraph(benchmark::State& state)
+{
+    QImage image(800, 600, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setFont(createFont(QStringLiteral("Arial"), 16));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(textOut(p, 0, kParagraph, 50, 600, true));
+}
+BENCHMARK(drawParagraph);
+
+void measureWidth(benchmark::State& state)
+{
+    const QFont font = createFont(QStringLiteral("Arial"), 16);
+    const QString text = kParagraph.left(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(textExtent(font, text));
+}
+BENCHMARK(measureWidth)->Arg(10)->Arg(80);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
