@@ -76,10 +76,14 @@ void textOutAt(QPainter& painter, int x, int y, const QString& text)
         painter.setBackgroundMode(mode);
 }
 
-int textOut(QPainter& painter, int topY, const QString& text, int left, int right, bool draw,
-            int contX)
+namespace {
+
+// Lays out the paragraph and hands each line (its x, its top y and the text it writes,
+// trailing blank included) to lineOut. Returns the y below the last line.
+template <typename LineOut>
+int layoutParagraph(const QFont& font, int topY, const QString& text, int left, int right,
+                    int contX, LineOut lineOut)
 {
-    const QFont font = painter.font();
     const FontMetrics metrics = textMetrics(font);
     const int lineStep = metrics.height + metrics.externalLeading;
     const qsizetype n = text.size();
@@ -134,8 +138,7 @@ int textOut(QPainter& painter, int topY, const QString& text, int left, int righ
         else if (words > 1)
             lineEnd = wordStart;
 
-        if (draw)
-            textOutAt(painter, x, y, text.mid(start, lineEnd - start));
+        lineOut(x, y, start, lineEnd);
         if (contX != 0)
             x = contX;
         y += lineStep + 2;
@@ -143,6 +146,24 @@ int textOut(QPainter& painter, int topY, const QString& text, int left, int righ
             return y;
         pos = lineEnd;
     }
+}
+
+} // namespace
+
+int textOut(QPainter& painter, int topY, const QString& text, int left, int right, bool draw,
+            int contX)
+{
+    return layoutParagraph(painter.font(), topY, text, left, right, contX,
+                           [&](int x, int y, qsizetype start, qsizetype end) {
+                               if (draw)
+                                   textOutAt(painter, x, y, text.mid(start, end - start));
+                           });
+}
+
+int measureTextOut(const QFont& font, int topY, const QString& text, int left, int right, int contX)
+{
+    return layoutParagraph(font, topY, text, left, right, contX,
+                           [](int, int, qsizetype, qsizetype) {});
 }
 
 } // namespace tessutil

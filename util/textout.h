@@ -12,6 +12,7 @@
 
 #include <QString>
 
+class QFont;
 class QPainter;
 
 namespace tessutil {
@@ -64,5 +65,10 @@ TESSUTIL_EXPORT void textOutAt(QPainter& painter, int x, int y, const QString& t
 // blanks only, still takes one line.
 TESSUTIL_EXPORT int textOut(QPainter& painter, int topY, const QString& text, int left, int right,
                             bool draw, int contX = 0);
+
+// The same layout measured with a font alone, where no painter is at hand: the y textOut
+// would return with that font selected.
+TESSUTIL_EXPORT int measureTextOut(const QFont& font, int topY, const QString& text, int left,
+                                   int right, int contX = 0);
 
 } // namespace tessutil

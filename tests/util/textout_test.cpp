@@ -228,6 +228,7 @@ TEST(TextOut, BreaksLinesAtTheWordsTheRuleGives)
         const Rendered measured = paragraph(c.text, c.left, c.right, false, c.contX);
         EXPECT_EQ(measured.y, drawn.y);
         EXPECT_TRUE(isBlank(measured.image)) << "measuring drew something";
+        EXPECT_EQ(measureTextOut(arial16(), kTop, c.text, c.left, c.right, c.contX), drawn.y);
     }
 }
 
