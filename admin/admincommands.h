@@ -3,3 +3,5 @@
 
 int adminInit();
 int adminAddUser(const QString& name);
+// Scores answer lines from the file (standard input when empty); see score.cpp.
+int adminScore(const QString& inputFile);

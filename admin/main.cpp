@@ -10,6 +10,9 @@ static int usage()
     std::fprintf(stderr, "Brug:\n"
                          "  kestrin-admin init            opret databasen i denne mappe\n"
                          "  kestrin-admin add-user NAVN   opret en testleder (password fra standard input)\n");
+    std::fprintf(stderr,
+                 "  kestrin-admin score [FIL]     scor svarlinjer (ID, køn, indlæggelse, svar)\n"
+                 "                                fra FIL eller standard input\n");
     return 2;
 }
 
@@ -24,5 +27,7 @@ int main(int argc, char** argv)
         return adminInit();
     if (command == u"add-user" && args.size() == 2)
         return adminAddUser(args[1]);
+    if (command == u"score" && args.size() <= 2)
+        return adminScore(args.value(1));
     return usage();
 }

@@ -1,0 +1,224 @@
+// kestrin-admin score [FILE]: scores answer lines against the installation's norm table and
+// writes every field of the score record with the validity verdict, one tab-separated line
+// per input line after a header line.
+//
+// Input lines: ID <TAB> SEX <TAB> inpatient status <TAB> answers, the answers being 175
+// characters for items 1..175 or the 176 characters stored in PASECDATA.ANSWERS (position 0
+// not read). A malformed line is skipped with a message naming it; the run goes on.
+//
+// Exit codes: 0 every line scored; 3 lines were skipped; 4 every line scored but a norm
+// lookup failed (its scale's base rate is 0); 1 the input or the database could not be read;
+// 2 wrong arguments.
+#include "admincommands.h"
+#include "connection.h"
+#include "odbc.h"
+#include "scoring.h"
+
+#include <QFile>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr size_t kItems = 175;
+constexpr int kExitSkipped = 3;
+constexpr int kExitNormFailed = 4;
+
+QString headerLine()
+{
+    QStringList columns{QStringLiteral("ID"), QStringLiteral("iTotalOmissions")};
+    auto perScale = [&columns](const char* prefix, int first) {
+        for (int scale = first; scale < kScaleCount; ++scale)
+            columns << QLatin1String(prefix) + QLatin1String(scaleCode(scale));
+    };
+    perScale("iRaw_", ScaleV);
+    perScale("iOmissions_", ScaleV);
+    perScale("iUnadjustedBR_", kFirstClinicalScale);
+    perScale("iBR_", ScaleX);
+    columns << QStringLiteral("iDisclosureAdj1to8B") << QStringLiteral("iDisclosureAdjSToPP")
+            << QStringLiteral("iADValue") << QStringLiteral("iADAdj2B8BC")
+            << QStringLiteral("iADAdj2AS") << QStringLiteral("iDenial4")
+            << QStringLiteral("iDenial5") << QStringLiteral("iDenial7")
+            << QStringLiteral("iDenialApplied") << QStringLiteral("iHighestPersonalityScale")
+            << QStringLiteral("iFlatProfile") << QStringLiteral("VALIDITY")
+            << QStringLiteral("VALIDITY_REASONS");
+    return columns.join(u'\t');
+}
+
+// The verdict and the reasons that apply ("-" when none), cautions included.
+QString validityColumns(const ScoreRecord& r)
+{
+    const ValidityRemarks v = DoValidity(r);
+    QStringList reasons;
+    if (v.tooManyOmissions)
+        reasons << QStringLiteral("omissions>11");
+    if (v.validityInvalid)
+        reasons << QStringLiteral("V>=2");
+    if (v.validityDoubtful)
+        reasons << QStringLiteral("V=1");
+    if (v.disclosureOutOfRange)
+        reasons << (r.iRaw[ScaleX] < 34 ? QStringLiteral("X<34") : QStringLiteral("X>178"));
+    if (v.flatProfile)
+        reasons << QStringLiteral("flat-profile");
+    if (v.cautionY)
+        reasons << QStringLiteral("caution:Y>75");
+    if (v.cautionZ)
+        reasons << QStringLiteral("caution:Z>75");
+    const char* verdict = v.verdict == Verdict::Invalid    ? "invalid"
+                          : v.verdict == Verdict::Doubtful ? "doubtful"
+                                                           : "valid";
+    return QLatin1String(verdict) + u'\t' +
+           (reasons.isEmpty() ? QStringLiteral("-") : reasons.join(u','));
+}
+
+QString recordLine(int id, const ScoreRecord& r)
+{
+    QStringList f{QString::number(id), QString::number(r.iTotalOmissions)};
+    auto perScale = [&f](const int32_t* values, int first) {
+        for (int scale = first; scale < kScaleCount; ++scale)
+            f << QString::number(values[scale]);
+    };
+    perScale(r.iRaw, ScaleV);
+    perScale(r.iOmissions, ScaleV);
+    perScale(r.iUnadjustedBR_value, kFirstClinicalScale);
+    perScale(r.iBR_value, ScaleX);
+    for (int v : {r.iDisclosureAdj1to8B, r.iDisclosureAdjSToPP, r.iADValue, r.iADAdj2B8BC,
+                  r.iADAdj2AS, r.iDenial4, r.iDenial5, r.iDenial7, r.iDenialApplied,
+                  r.iHighestPersonalityScale, r.iFlatProfile})
+        f << QString::number(v);
+    return f.join(u'\t') + u'\t' + validityColumns(r);
+}
+
+bool parseInt(std::string_view text, int* value)
+{
+    if (text.empty())
+        return false;
+    if (text.front() == '+')
+        text.remove_prefix(1);
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+std::vector<std::string_view> splitTabs(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+        if (tab == std::string_view::npos)
+            return fields;
+        start = tab + 1;
+    }
+}
+
+void complain(long lineNumber, const char* text)
+{
+    std::fprintf(stderr, "kestrin-admin: linje %ld: %s\n", lineNumber, text);
+}
+
+} // namespace
+
+int adminScore(const QString& inputFile)
+{
+    std::ifstream file;
+    if (!inputFile.isEmpty()) {
+        file.open(QFile::encodeName(inputFile).toStdString(), std::ios::binary);
+        if (!file) {
+            std::fprintf(stderr, "kestrin-admin: %s kan ikke læses.\n", qPrintable(inputFile));
+            return 1;
+        }
+    }
+    std::istream& in = inputFile.isEmpty() ? std::cin : file;
+
+    AdminConnection connection;
+    if (!connection.open())
+        return 1;
+
+    long lineNumber = 0;
+    long scored = 0;
+    long skipped = 0;
+    bool normFailed = false;
+    ScoringContext context;
+    context.env = connection.env;
+    context.dbc = connection.dbc;
+    context.showFetchResult = [&](const char* code, const QString& resultName) {
+        std::fprintf(stderr, "kestrin-admin: linje %ld: normopslag for skala %s: %s\n", lineNumber,
+                     code, qPrintable(resultName));
+        normFailed = true;
+    };
+    context.showDbError = [&](const char* code, SQLHSTMT stmt) {
+        const QString text = db::firstDiagnostic(connection.env, connection.dbc, stmt).message;
+        std::fprintf(stderr, "kestrin-admin: linje %ld: normopslag for skala %s: %s\n", lineNumber,
+                     code, text.isEmpty() ? "Error i databasanrop." : qPrintable(text));
+        normFailed = true;
+    };
+
+    std::printf("%s\n", qPrintable(headerLine()));
+    std::string line;
+    ScoreRecord record;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue; // a blank line carries no test
+        const std::vector<std::string_view> f = splitTabs(line);
+        int id = 0, sex = 0, status = 0;
+        if (f.size() != 4) {
+            const std::string text = "sprunget over: " + std::to_string(f.size()) +
+                                     " felter, ventede 4 adskilt af tabulator "
+                                     "(ID, køn, indlæggelse, svar).";
+            complain(lineNumber, text.c_str());
+            ++skipped;
+            continue;
+        }
+        if (!parseInt(f[0], &id) || !parseInt(f[1], &sex) || !parseInt(f[2], &status)) {
+            complain(lineNumber, "sprunget over: ID, køn og indlæggelse skal være hele tal.");
+            ++skipped;
+            continue;
+        }
+        std::string answers(f[3]);
+        if (answers.size() == kItems) {
+            answers.insert(answers.begin(), ' '); // position 0 holds no answer
+        } else if (answers.size() != kItems + 1) {
+            const std::string text = "sprunget over: svarene har " +
+                                     std::to_string(answers.size()) +
+                                     " tegn, ventede 175 (eller 176 som i databasen).";
+            complain(lineNumber, text.c_str());
+            ++skipped;
+            continue;
+        }
+        std::string odd;
+        for (size_t item = 1; item <= kItems; ++item) {
+            const char a = answers[item];
+            if (a != '1' && a != '2' && a != '9')
+                odd += (odd.empty() ? "" : ", ") + std::to_string(item);
+        }
+        if (!odd.empty()) {
+            const std::string text = "advarsel: svaret på spørgsmål " + odd +
+                                     " er hverken 1, 2 eller 9 og tælles ikke med "
+                                     "(heller ikke som ubesvaret).";
+            complain(lineNumber, text.c_str());
+        }
+
+        DoScoreTest(record, QByteArrayView(answers.data(), qsizetype(answers.size())), sex, status,
+                    context);
+        std::printf("%s\n", qPrintable(recordLine(id, record)));
+        ++scored;
+    }
+    std::fflush(stdout);
+    if (in.bad()) {
+        std::fprintf(stderr, "kestrin-admin: læsningen stoppede efter linje %ld.\n", lineNumber);
+        return 1;
+    }
+    std::fprintf(stderr, "kestrin-admin: %ld linjer scoret, %ld sprunget over.\n", scored, skipped);
+    if (skipped > 0)
+        return kExitSkipped;
+    return normFailed ? kExitNormFailed : 0;
+}
