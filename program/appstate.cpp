@@ -1,17 +1,11 @@
 #include "appstate.h"
 
-#include "kestrin_q.h"
-
 #include <QDate>
 #include <QPushButton>
 
 ProgramState& app()
 {
-    static ProgramState state = [] {
-        ProgramState s;
-        s.testRunEntry = &DoVelq_q;
-        return s;
-    }();
+    static ProgramState state;
     return state;
 }
 

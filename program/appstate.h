@@ -1,6 +1,7 @@
 #pragma once
 // Program-wide values of KESTRIN.
 
+#include "kestrin_q.h"
 #include "records.h"
 
 #include <QColor>
@@ -47,11 +48,11 @@ struct ProgramState {
     std::array<QPointer<QPushButton>, kButtonCount> buttons{};
     std::array<QPointer<QWidget>, kChildWindowSlots> childWindows{};
 
-    int rememberedRow = 0;               // earlier-tests list: the row last acted on
-    bool registrationVisible = true;     // false while an on-screen run has the main window
-    bool systemBeep = true;              // the system warning beep (off on the registration screen)
-    int warningBeeps = 0;                // warning beeps sounded by the registration's key filter
-    TestRunEntry testRunEntry = nullptr; // DoVelq_q unless a test puts another in
+    int rememberedRow = 0;           // earlier-tests list: the row last acted on
+    bool registrationVisible = true; // false while an on-screen run has the main window
+    bool systemBeep = true;          // the system warning beep (off on the registration screen)
+    int warningBeeps = 0;            // warning beeps sounded by the registration's key filter
+    TestRunEntry testRunEntry = &DoVelq_q; // the test library's entry
 };
 
 ProgramState& app();

@@ -79,8 +79,10 @@ void showResult()
     }
     if (ids.size() > 1)
         return;
-    if (DoReadPerson(ids.first()) && a.currentPerson.EXTRA2 == 1)
+    if (DoReadPerson(ids.first()) && a.currentPerson.EXTRA2 == 1) {
         a.testRunEntry(a.mainWindow, nullptr, 5, ids.first(), &a.currentPerson, a.env, a.dbc);
+        DoReactivateMainWindow();
+    }
 }
 
 void removePersons()

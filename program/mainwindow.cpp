@@ -130,16 +130,22 @@ bool DoScreenLargeEnough(int width, int height)
     return width >= 800 && height >= 600;
 }
 
+bool DoCheckScreen(int width, int height)
+{
+    if (DoScreenLargeEnough(width, height))
+        return true;
+    pMessage(nullptr, 90);
+    return false;
+}
+
 int DoLaunch()
 {
     if (!DoTakeInstanceLock())
         return 0;
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->geometry().size() : QSize();
-    if (!DoScreenLargeEnough(size.width(), size.height())) {
-        pMessage(nullptr, 90);
+    if (!DoCheckScreen(size.width(), size.height()))
         return 0;
-    }
     // The window class: on X11 the class part of WM_CLASS is the application name.
     QCoreApplication::setApplicationName(QStringLiteral("APPLIKATION"));
     if (!DoCreateMainWindow())

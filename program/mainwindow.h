@@ -28,6 +28,9 @@ int DoLaunch();
 bool DoTakeInstanceLock();
 // Whether a screen of this size can show the program.
 bool DoScreenLargeEnough(int width, int height);
+// The screen-size check of the launch: false after message 90 when the screen is smaller
+// than 800 x 600.
+bool DoCheckScreen(int width, int height);
 
 // Creates the main window and runs the start-up sequence (fonts, buttons, connection,
 // login, start screen). Returns the shown window, or nullptr when the start-up failed

@@ -194,7 +194,9 @@ void continueRegistration()
         return;
     }
     int choice = 0;
-    if (DoScoringFormDialog(a.mainWindow, choice) == 0)
+    const int confirmed = DoScoringFormDialog(a.mainWindow, choice);
+    DoReactivateMainWindow();
+    if (confirmed == 0)
         return;
     QWidget* window = a.mainWindow;
     if (choice == 1) {
@@ -202,10 +204,13 @@ void continueRegistration()
         showFields(false);
         a.registrationVisible = false;
         DoInvalidateMainWindow();
-        window->setFixedSize(a.screenWidth, a.screenHeight);
+        // The whole window, frame included, covers the screen.
+        const QSize frame = window->frameGeometry().size() - window->size();
+        window->setFixedSize(a.screenWidth - frame.width(), a.screenHeight - frame.height());
         window->move(0, 0);
     }
     const int result = a.testRunEntry(window, nullptr, choice, 0, &a.currentPerson, a.env, a.dbc);
+    DoReactivateMainWindow();
     if (result != 0) {
         a.registrationVisible = true;
         DoLeaveRegistrationScreen();

@@ -54,3 +54,10 @@ void DoInvalidateMainWindow()
     if (QWidget* w = app().mainWindow)
         w->update(0, 0, w->width(), w->height());
 }
+
+void DoReactivateMainWindow()
+{
+    if (QWidget* w = app().mainWindow)
+        if (w->isVisible())
+            w->activateWindow();
+}

@@ -36,5 +36,8 @@ void DoDestroyChildWindows();
 void DoPlaceButton(int id, int captionId, int x, int y, int width, int height);
 // Places the main window at the centre of the screen, 800 x 600.
 void DoCentreMainWindow();
+// After a modal window of its own: the main window is the active window again, with the
+// keyboard focus where it was.
+void DoReactivateMainWindow();
 // Repaints the whole client area.
 void DoInvalidateMainWindow();

@@ -1,0 +1,166 @@
+// Times the listing of the register of test persons: the earlier-tests screen's list
+// (statement, rows into the list, the list view laid out) against the bare list query
+// through ODBC (execute, bind, fetch every row), measured in the same run on the same
+// SQLite database, for 10,000 and 100,000 persons. Prints figures; judges nothing.
+//
+// Usage: program_register_bench [persons...]   (default: 10000 100000)
+#include "admincommands.h"
+#include "appstate.h"
+#include "database.h"
+#include "installsettings.h"
+#include "odbc.h"
+#include "personlist.h"
+#include "settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double medianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The list statement alone: execute, bind the eight columns, fetch every row.
+long long bareQuery(int sortColumn, bool descending)
+{
+    db::Statement stmt(app().dbc);
+    if (!db::succeeded(db::execDirect(stmt, listQuery(sortColumn, descending))))
+        return -1;
+    db::IntColumn id, sex, age;
+    db::TextColumn name, szid, leader, other;
+    db::DateColumn date;
+    id.bind(stmt, 1);
+    name.bind(stmt, 2);
+    szid.bind(stmt, 3);
+    date.bind(stmt, 4);
+    sex.bind(stmt, 5);
+    age.bind(stmt, 6);
+    leader.bind(stmt, 7);
+    other.bind(stmt, 8);
+    long long rows = 0;
+    while (db::fetched(SQLFetch(stmt)))
+        ++rows;
+    SQLCloseCursor(stmt);
+    return rows;
+}
+
+bool fillRegister(int persons)
+{
+    db::Statement clear(app().dbc);
+    db::execDirect(clear, QStringLiteral("DELETE FROM PERSONALDATA"));
+    db::Statement stmt(app().dbc);
+    const QString sql =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                       "%1) INSERT INTO PERSONALDATA (ID, NAME, SZID, PDDATE, SEX, AGE, "
+                       "TESTLEADER, OTHER, PASECDATA_COUNT, EXTRA2) SELECT i, 'Testperson ' || "
+                       "(i * 7919 % %1), 'Klinik ' || (i % 37), date('2010-01-01', '+' || (i % "
+                       "5000) || ' days'), 1 + i % 2, 2 + i % 98, 'Testleder ' || (i % 11), "
+                       "'Bemærkning ' || i, 1, 1 FROM n")
+            .arg(persons);
+    return db::succeeded(db::execDirect(stmt, sql));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir settings, folder;
+    qputenv("XDG_CONFIG_HOME", QDir(settings.path()).filePath(QStringLiteral("user")).toUtf8());
+    qputenv("XDG_CONFIG_DIRS", QDir(settings.path()).filePath(QStringLiteral("machine")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
+    if (sizes.empty())
+        sizes = {10000, 100000};
+
+    // A fresh installation database in its own folder.
+    auto machine =
+        tessutil::openRegistryKey(QStringLiteral("SOFTWARE\\Tarnvale Rizurez\\KESTRIN"), true);
+    machine->setValue(QStringLiteral("ConnectionString"), defaultConnectionTemplate());
+    machine->sync();
+    QDir::setCurrent(folder.path());
+    if (adminInit() != 0) {
+        std::fprintf(stderr, "the database could not be created\n");
+        return 1;
+    }
+    if (!DoConnect(QDir(folder.path()).filePath(QStringLiteral("KESTRIN.mdb")), {}, {},
+                   QDir(folder.path()).filePath(QStringLiteral("vadiv.mdw")))) {
+        std::fprintf(stderr, "no connection\n");
+        return 1;
+    }
+
+    std::printf(
+        "Register list of the earlier-tests screen (SQLite through ODBC), median of 5 runs\n");
+    std::printf("%9s  %-14s  %12s  %14s  %14s  %7s\n", "persons", "order", "bare query ms",
+                "statement ms", "screen list ms", "ratio");
+    struct Order {
+        const char* name;
+        int column;
+        bool descending;
+    };
+    const Order orders[] = {
+        {"ID desc", SortId, true}, {"Navn/ID asc", SortName, false}, {"Alder asc", SortAge, false}};
+    for (const int persons : sizes) {
+        if (!fillRegister(persons)) {
+            std::fprintf(stderr, "the register could not be filled\n");
+            return 1;
+        }
+        for (const Order& o : orders) {
+            std::vector<double> bare, statement, screen;
+            for (int run = 0; run < 5; ++run) {
+                QElapsedTimer t;
+                t.start();
+                const long long rows = bareQuery(o.column, o.descending);
+                bare.push_back(t.nsecsElapsed() / 1e6);
+                if (rows != persons)
+                    std::fprintf(stderr, "bare query read %lld rows\n", rows);
+
+                t.restart();
+                long long listed = 0;
+                DoListPersons([&listed](const PersonListRow&) { return ++listed, true; }, o.column,
+                              o.descending);
+                statement.push_back(t.nsecsElapsed() / 1e6);
+
+                // The screen's list: a list view of 780 x 370 with its model, filled and
+                // laid out as the screen shows it.
+                QTreeView view;
+                auto* model = new PersonListModel(&view);
+                view.setModel(model);
+                view.setUniformRowHeights(true);
+                view.setRootIsDecorated(false);
+                view.resize(780, 370);
+                view.show();
+                QApplication::processEvents();
+                t.restart();
+                model->fill(o.column, o.descending);
+                view.selectionModel()->setCurrentIndex(model->index(0, 0),
+                                                       QItemSelectionModel::ClearAndSelect |
+                                                           QItemSelectionModel::Rows);
+                view.viewport()->repaint();
+                QApplication::processEvents();
+                screen.push_back(t.nsecsElapsed() / 1e6);
+                if (model->rowCount() != persons)
+                    std::fprintf(stderr, "the list has %d rows\n", model->rowCount());
+            }
+            const double b = medianOf(bare), s = medianOf(statement), l = medianOf(screen);
+            std::printf("%9d  %-14s  %12.1f  %14.1f  %14.1f  %6.2fx\n", persons, o.name, b, s, l,
+                        l / b);
+        }
+    }
+    DoDisconnect();
+    return 0;
+}

@@ -1,0 +1,824 @@
+// The real main window driven as a user drives it: start screen, registration, the
+// register of test persons.
+#include "appstate.h"
+#include "mainwindow.h"
+#include "messagebox.h"
+#include "programfixture.h"
+#include "pstrings.h"
+#include "registration.h"
+#include "settings.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeView>
+
+using tessutil::msgtest::setNextAnswer;
+using tessutil::msgtest::takeMessages;
+
+namespace {
+
+QPushButton* button(int id)
+{
+    return controlAs<QPushButton>(QStringLiteral("id%1").arg(id));
+}
+QLineEdit* field(int id)
+{
+    return controlAs<QLineEdit>(QStringLiteral("id%1").arg(id));
+}
+QTreeView* list()
+{
+    return controlAs<QTreeView>(QStringLiteral("id1000"));
+}
+
+void click(QWidget* w)
+{
+    ASSERT_TRUE(w);
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+
+QStringList messageTexts()
+{
+    QStringList out;
+    for (const auto& m : takeMessages())
+        out << m.text;
+    return out;
+}
+
+// The texts of one list column, top to bottom.
+QStringList column(int c)
+{
+    QStringList out;
+    QAbstractItemModel* m = list()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->index(r, c).data().toString();
+    return out;
+}
+
+int selectedRow()
+{
+    const QModelIndexList rows = list()->selectionModel()->selectedRows();
+    return rows.size() == 1 ? rows.first().row() : -1;
+}
+
+void clickHeader(int section)
+{
+    QHeaderView* h = list()->header();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(h->sectionViewportPosition(section) + 10, h->height() / 2));
+}
+
+void clickRow(int row)
+{
+    QTreeView* view = list();
+    const QRect r = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+}
+
+// Fills the registration with entries that pass.
+void fillRegistration()
+{
+    field(0)->setText(QStringLiteral("P17"));
+    field(1)->setText(QStringLiteral("42"));
+    field(2)->setText(QStringLiteral("K"));
+    field(3)->setText(QStringLiteral("Klinik Syd"));
+    field(5)->setText(QStringLiteral("Lis"));
+    field(6)->setText(QStringLiteral("henvist"));
+    field(7)->setText(QStringLiteral("29022012"));
+}
+
+} // namespace
+
+class ProgramStart : public ProgramFixture {};
+
+TEST_F(ProgramStart, ShowsTheMainWindowWithThreeButtons)
+{
+    MainWindow* w = startProgram();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->objectName(), u"mainWindow");
+    EXPECT_EQ(w->windowTitle(), u"KESTRIN");
+    EXPECT_EQ(w->property("windowClass").toString(), u"APPLIKATION");
+    EXPECT_EQ(w->size(), QSize(800, 600));
+    EXPECT_EQ(w->minimumSize(), w->maximumSize()) << "fixed size";
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(app().currentScreen, StartScreen);
+    EXPECT_TRUE(app().dbc != SQL_NULL_HDBC);
+
+    struct Expected {
+        int id;
+        const char* caption;
+        QRect geometry;
+    };
+    const Expected buttons[] = {{91, "&Ny test", QRect(48, 280, 110, 40)},
+                                {92, "&Tidligere test", QRect(48, 330, 110, 40)},
+                                {90, "&Afslut", QRect(48, 430, 110, 40)}};
+    for (const Expected& e : buttons) {
+        QPushButton* b = button(e.id);
+        ASSERT_TRUE(b) << e.id;
+        EXPECT_TRUE(b->isVisible()) << e.id;
+        EXPECT_EQ(b->text(), QString::fromUtf8(e.caption));
+        EXPECT_EQ(b->geometry(), e.geometry) << e.id;
+    }
+    EXPECT_FALSE(button(93)->isVisible());
+    EXPECT_FALSE(button(94)->isVisible());
+    EXPECT_TRUE(button(91)->isDefault());
+
+    // The picture fills the window from (0, 0); the notice is black text between x 210 and
+    // 560 from y 440.
+    const QImage shot = w->grab().toImage();
+    const QImage picture(QStringLiteral(":/KESTRIN/bitmap227.png"));
+    ASSERT_EQ(picture.size(), QSize(799, 598));
+    EXPECT_EQ(shot.pixelColor(700, 30), picture.pixelColor(700, 30));
+    int darkLeft = 800, darkRight = -1, darkTop = 600;
+    for (int y = 436; y < 560; ++y)
+        for (int x = 170; x < 800; ++x)
+            if (qGray(shot.pixel(x, y)) < 60 && qGray(picture.pixel(x, y)) > 120) {
+                darkLeft = std::min(darkLeft, x);
+                darkRight = std::max(darkRight, x);
+                darkTop = std::min(darkTop, y);
+            }
+    EXPECT_GE(darkLeft, 210);
+    EXPECT_LE(darkLeft, 214);
+    EXPECT_GE(darkTop, 440);
+    EXPECT_LE(darkTop, 446);
+    EXPECT_GT(darkRight, 400);
+    saveScreenshot(w, QStringLiteral("start-screen.png"));
+}
+
+TEST_F(ProgramStart, EnterAltNAndNyTestOpenTheRegistration)
+{
+    for (int way = 0; way < 3; ++way) {
+        MainWindow* w = startProgram();
+        ASSERT_TRUE(w);
+        if (way == 0) {
+            ASSERT_EQ(QApplication::focusWidget(), w);
+            pressKey(Qt::Key_Return);
+        } else if (way == 1) {
+            pressKey(Qt::Key_N, Qt::AltModifier);
+        } else {
+            click(button(91));
+        }
+        EXPECT_EQ(app().currentScreen, RegistrationScreen) << way;
+        ASSERT_TRUE(field(0)) << way;
+        EXPECT_EQ(QApplication::focusWidget(), field(0)) << way;
+        EXPECT_FALSE(button(92)->isVisible());
+        endProgram();
+    }
+}
+
+TEST_F(ProgramStart, EscAltAAndAfslutEndTheProgram)
+{
+    for (int way = 0; way < 3; ++way) {
+        MainWindow* w = startProgram();
+        ASSERT_TRUE(w);
+        if (way == 0)
+            pressKey(Qt::Key_Escape);
+        else if (way == 1)
+            pressKey(Qt::Key_A, Qt::AltModifier);
+        else
+            click(button(90));
+        EXPECT_EQ(app().mainWindow, nullptr) << way;
+        EXPECT_TRUE(app().dbc == SQL_NULL_HDBC) << "disconnected " << way;
+        EXPECT_TRUE(app().env == SQL_NULL_HENV) << way;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(ProgramStart, AltTAndTidligereTestOpenTheRegisterAndAlt1DoesNothing)
+{
+    MainWindow* w = startProgram();
+    ASSERT_TRUE(w);
+    pressKey(Qt::Key_1, Qt::AltModifier);
+    pressKey(Qt::Key_I, Qt::AltModifier);
+    EXPECT_EQ(app().currentScreen, StartScreen);
+    pressKey(Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(app().currentScreen, EarlierTestsScreen);
+    ASSERT_TRUE(list());
+    pressKey(Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(app().currentScreen, EarlierTestsScreen);
+    pressKey(Qt::Key_Escape);
+    EXPECT_EQ(app().currentScreen, StartScreen);
+    EXPECT_FALSE(list());
+    click(button(92));
+    EXPECT_EQ(app().currentScreen, EarlierTestsScreen);
+    click(button(90));
+    EXPECT_EQ(app().currentScreen, StartScreen);
+    EXPECT_TRUE(button(91)->isVisible());
+    EXPECT_FALSE(button(93)->isVisible());
+    EXPECT_TRUE(takeMessages().isEmpty());
+}
+
+TEST_F(ProgramStart, WrongLoginThenCancelEndsWithoutAWindow)
+{
+    whenWindowOpens(QStringLiteral("loginDialog"), [](QWidget* dialog) {
+        click(dialog->findChild<QPushButton*>(QStringLiteral("id2")));
+    });
+    EXPECT_EQ(DoCreateMainWindow(), nullptr);
+    EXPECT_EQ(app().mainWindow, nullptr);
+    EXPECT_TRUE(app().dbc == SQL_NULL_HDBC);
+    EXPECT_TRUE(takeMessages().isEmpty()) << "the program ends silently";
+}
+
+TEST_F(ProgramStart, FailedConnectionShowsTheDriverTextThenMessage89)
+{
+    ASSERT_TRUE(QFile::remove(QStringLiteral("KESTRIN.mdb")));
+    QFile garbage(QStringLiteral("KESTRIN.mdb"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+    garbage.close();
+    EXPECT_EQ(DoCreateMainWindow(), nullptr);
+    const auto messages = takeMessages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_FALSE(messages[0].text.isEmpty()) << "the driver's text";
+    EXPECT_EQ(messages[1].text, pStr(89));
+    EXPECT_EQ(messages[1].caption, u"KESTRIN");
+    EXPECT_EQ(app().mainWindow, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+
+class NewTest : public ProgramFixture {
+  protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        tessutil::openRegistryKey(rememberedEntriesKey(), false)->clear();
+        window = startProgram();
+        ASSERT_TRUE(window);
+        click(button(91));
+        ASSERT_EQ(app().currentScreen, RegistrationScreen);
+        takeMessages();
+    }
+    QString remembered(const char* name)
+    {
+        return tessutil::openRegistryKey(rememberedEntriesKey(), false)
+            ->value(QString::fromLatin1(name))
+            .toString();
+    }
+    MainWindow* window = nullptr;
+};
+
+TEST_F(NewTest, EightFieldsWithTheirPlacesAndLimits)
+{
+    struct Expected {
+        int id;
+        QRect geometry;
+        int maxLength;
+    };
+    const Expected fields[] = {
+        {0, QRect(240, 130, 400, 25), 49}, {1, QRect(240, 160, 25, 25), 2},
+        {2, QRect(240, 190, 20, 25), 1},   {3, QRect(240, 220, 400, 25), 49},
+        {5, QRect(240, 280, 400, 25), 49}, {6, QRect(240, 310, 400, 25), 49},
+        {7, QRect(240, 340, 70, 25), 10},
+    };
+    for (const Expected& e : fields) {
+        QLineEdit* f = field(e.id);
+        ASSERT_TRUE(f) << e.id;
+        EXPECT_EQ(f->geometry(), e.geometry) << e.id;
+        EXPECT_EQ(f->maxLength(), e.maxLength) << e.id;
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(f->text().isEmpty(), e.id != 7) << e.id;
+    }
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(field(7)->text(), today.toString(QStringLiteral("ddMMyyyy")));
+    auto* combo = controlAs<QComboBox>(QStringLiteral("id4"));
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->geometry().topLeft(), QPoint(240, 250));
+    EXPECT_EQ(combo->width(), 400);
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(0), pStr(301));
+    EXPECT_EQ(combo->itemText(2), pStr(303));
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(button(90)->geometry(), QRect(290, 505, 100, 40));
+    EXPECT_EQ(button(90)->text(), u"&Afbryd");
+    EXPECT_EQ(button(91)->geometry(), QRect(410, 505, 100, 40));
+    EXPECT_EQ(button(91)->text(), u"&Fortsæt >>");
+    EXPECT_FALSE(app().systemBeep);
+
+    // Each field takes at most its limit of characters.
+    typeText(QString(60, u'n'));
+    EXPECT_EQ(field(0)->text().size(), 49);
+
+    // The drop-down list sets the inpatient status.
+    combo->setFocus();
+    pressKey(Qt::Key_Down);
+    EXPECT_EQ(app().currentPerson.inpatientStatus, 2);
+
+    const QImage shot = window->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(207, 224, 243));
+    EXPECT_EQ(shot.pixelColor(5, 477), QColor(255, 255, 255));
+    EXPECT_EQ(shot.pixelColor(5, 520), QColor(232, 217, 187));
+    fillRegistration();
+    saveScreenshot(window, QStringLiteral("registration-screen.png"));
+}
+
+TEST_F(NewTest, EachValidationMessageFocusesItsField)
+{
+    struct Step {
+        int field;        // the field filled before the next press of "Fortsæt"
+        const char* text; // what is typed there
+        int message;      // the message that follows, 0: the scoring form opens
+        int focus;        // the field that has the focus after the message
+    };
+    field(7)->clear();
+    const Step steps[] = {
+        {-1, "", 44, 0},        {0, "P17", 46, 1},     {1, "1", 46, 1},   {1, "42", 45, 2},
+        {2, "m", 43, 3},        {3, "Klinik", 49, 5},  {5, "Lis", 98, 7}, {7, "3122013", 99, 7},
+        {7, "29022013", 99, 7}, {7, "29022012", 0, 7},
+    };
+    for (const Step& s : steps) {
+        if (s.field >= 0) {
+            field(s.field)->setFocus();
+            field(s.field)->selectAll();
+            typeText(QString::fromLatin1(s.text));
+        }
+        bool formOpened = false;
+        if (s.message == 0)
+            whenWindowOpens(QStringLiteral("scoringFormDialog"), [&formOpened](QWidget* d) {
+                formOpened = true;
+                click(d->findChild<QPushButton*>(QStringLiteral("id2")));
+            });
+        click(button(91));
+        const auto messages = takeMessages();
+        if (s.message) {
+            ASSERT_EQ(messages.size(), 1) << s.text;
+            EXPECT_EQ(messages[0].text, pStr(s.message)) << s.text;
+            EXPECT_EQ(messages[0].caption, u"KESTRIN");
+            EXPECT_EQ(messages[0].style, tessutil::MsgIconWarning);
+            EXPECT_EQ(QApplication::focusWidget(), field(s.focus)) << s.text;
+        } else {
+            EXPECT_TRUE(messages.isEmpty());
+            EXPECT_TRUE(formOpened);
+            // Cancelled form: the screen stays as it was.
+            EXPECT_EQ(app().currentScreen, RegistrationScreen);
+            EXPECT_EQ(field(0)->text(), u"P17");
+        }
+    }
+    EXPECT_EQ(field(2)->text(), u"M") << "typed lower case, shown upper case";
+    EXPECT_EQ(app().currentPerson.SEX, 1);
+    EXPECT_EQ(app().currentPerson.testYear, 2012);
+    EXPECT_EQ(remembered("TestDate"), u"29022012");
+}
+
+TEST_F(NewTest, EarlierFieldsAreRememberedWhenALaterCheckFails)
+{
+    fillRegistration();
+    field(5)->clear();
+    click(button(91));
+    EXPECT_EQ(messageTexts(), QStringList{pStr(49)});
+    EXPECT_EQ(QApplication::focusWidget(), field(5));
+    EXPECT_EQ(remembered("Name"), u"P17");
+    EXPECT_EQ(remembered("Age"), u"42");
+    EXPECT_EQ(remembered("Sex"), u"K");
+    EXPECT_EQ(remembered("Sted"), u"Klinik Syd");
+    EXPECT_TRUE(remembered("Testleader").isEmpty());
+    EXPECT_TRUE(remembered("Other").isEmpty());
+    EXPECT_TRUE(remembered("TestDate").isEmpty());
+}
+
+TEST_F(NewTest, AgeAndSexFieldsTakeOnlyTheirKeysAndBeepOtherwise)
+{
+    field(1)->setFocus();
+    const int before = app().warningBeeps;
+    typeText(QStringLiteral("x"));
+    EXPECT_EQ(app().warningBeeps, before + 2) << "press and release";
+    typeText(QStringLiteral("-,"));
+    EXPECT_EQ(app().warningBeeps, before + 6);
+    typeText(QStringLiteral("4"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_2, Qt::KeypadModifier);
+    EXPECT_EQ(field(1)->text(), u"42");
+    EXPECT_EQ(app().warningBeeps, before + 6);
+
+    field(2)->setFocus();
+    typeText(QStringLiteral("a1"));
+    EXPECT_EQ(field(2)->text(), u"");
+    EXPECT_EQ(app().warningBeeps, before + 10);
+    typeText(QStringLiteral("k"));
+    EXPECT_EQ(field(2)->text(), u"K");
+    pressKey(Qt::Key_Backspace);
+    typeText(QStringLiteral("m"));
+    EXPECT_EQ(field(2)->text(), u"M");
+    EXPECT_EQ(app().warningBeeps, before + 10);
+
+    // Other fields take any key.
+    field(0)->setFocus();
+    typeText(QStringLiteral("x-1"));
+    EXPECT_EQ(field(0)->text(), u"x-1");
+    EXPECT_EQ(app().warningBeeps, before + 10);
+}
+
+TEST_F(NewTest, TabShiftTabAndEnterMoveBetweenTheFields)
+{
+    field(1)->setText(QStringLiteral("42"));
+    ASSERT_EQ(QApplication::focusWidget(), field(0));
+    pressKey(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), field(1));
+    EXPECT_EQ(field(1)->selectedText(), u"42") << "the field's text is selected";
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), field(2));
+    pressKey(Qt::Key_Return);
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), control(QStringLiteral("id4")));
+    pressKey(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), field(5));
+    pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), control(QStringLiteral("id4")));
+    field(7)->setFocus();
+    pressKey(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), field(0)) << "from 7 back to 0";
+    pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), field(7)) << "from 0 to 7";
+    EXPECT_TRUE(takeMessages().isEmpty());
+}
+
+TEST_F(NewTest, EnterInIOevrigtMovesToTheDateAndContinues)
+{
+    fillRegistration();
+    field(7)->setText(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+    field(6)->setFocus();
+    bool formOpened = false;
+    whenWindowOpens(QStringLiteral("scoringFormDialog"), [&formOpened](QWidget* d) {
+        formOpened = true;
+        click(d->findChild<QPushButton*>(QStringLiteral("id2")));
+    });
+    pressKey(Qt::Key_Return);
+    EXPECT_TRUE(formOpened);
+    EXPECT_TRUE(takeMessages().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() == field(7); }));
+    EXPECT_EQ(app().currentPerson.testDay, QDate::currentDate().day());
+}
+
+TEST_F(NewTest, AltSRecallsTheRememberedEntries)
+{
+    // Nothing remembered: the six text fields are emptied, the date stays.
+    fillRegistration();
+    pressKey(Qt::Key_S, Qt::AltModifier);
+    for (int id : {0, 1, 2, 3, 5, 6})
+        EXPECT_TRUE(field(id)->text().isEmpty()) << id;
+    EXPECT_EQ(field(7)->text(), u"29022012");
+
+    auto key = tessutil::openRegistryKey(rememberedEntriesKey(), false);
+    key->setValue(QStringLiteral("Name"), QStringLiteral("Åse Ødegård"));
+    key->setValue(QStringLiteral("Age"), QStringLiteral("33"));
+    key->setValue(QStringLiteral("Sex"), QStringLiteral("K"));
+    key->setValue(QStringLiteral("Sted"), QStringLiteral("Klinik Nord"));
+    key->setValue(QStringLiteral("Testleader"), QStringLiteral("Kim"));
+    key->setValue(QStringLiteral("Other"), QStringLiteral("igen"));
+    key->setValue(QStringLiteral("TestDate"), QStringLiteral("01012001"));
+    key->sync();
+    pressKey(Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(field(0)->text(), u"Åse Ødegård");
+    EXPECT_EQ(field(1)->text(), u"33");
+    EXPECT_EQ(field(2)->text(), u"K");
+    EXPECT_EQ(field(3)->text(), u"Klinik Nord");
+    EXPECT_EQ(field(5)->text(), u"Kim");
+    EXPECT_EQ(field(6)->text(), u"igen");
+    EXPECT_EQ(field(7)->text(), u"29022012") << "the date is not recalled";
+}
+
+TEST_F(NewTest, ScoringFormWantsAChoiceBeforeOK)
+{
+    fillRegistration();
+    int opened = 0;
+    whenWindowOpens(QStringLiteral("scoringFormDialog"), [&opened](QWidget* d) {
+        ++opened;
+        EXPECT_EQ(d->windowTitle(), u"KESTRIN Scoringsform");
+        EXPECT_EQ(d->size(), QSize(400, 200));
+        EXPECT_EQ(d->findChild<QWidget*>(QStringLiteral("id1004"))->geometry(),
+                  QRect(40, 40, 300, 20));
+        auto* ok = d->findChild<QPushButton*>(QStringLiteral("id1"));
+        click(ok);
+        const auto messages = takeMessages();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].text, pStr(63));
+        EXPECT_EQ(messages[0].caption, u"KESTRIN");
+        EXPECT_TRUE(d->isVisible()) << "the dialog stays open";
+        // Esc cancels.
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    click(button(91));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(app().currentScreen, RegistrationScreen);
+    EXPECT_TRUE(field(0)->isVisible());
+}
+
+TEST_F(NewTest, OnScreenRunHasTheWholeScreenAndComesBackUnchanged)
+{
+    fillRegistration();
+    field(6)->setText(QStringLiteral("første forsøg"));
+    whenWindowOpens(QStringLiteral("scoringFormDialog"), [](QWidget* d) {
+        click(d->findChild<QRadioButton*>(QStringLiteral("id1004")));
+        click(d->findChild<QPushButton*>(QStringLiteral("id1")));
+    });
+    bool runSeen = false;
+    whenWindowOpens(QStringLiteral("testRunWindow"), [this, &runSeen](QWidget* run) {
+        runSeen = true;
+        EXPECT_EQ(window->frameGeometry(), QRect(0, 0, app().screenWidth, app().screenHeight));
+        EXPECT_FALSE(app().registrationVisible);
+        EXPECT_FALSE(field(0)->isVisible());
+        EXPECT_FALSE(button(91)->isVisible());
+        // The run is left before any answer is stored.
+        static_cast<QDialog*>(run)->done(0);
+    });
+    click(button(91));
+    EXPECT_TRUE(runSeen);
+    EXPECT_EQ(app().currentScreen, RegistrationScreen);
+    EXPECT_TRUE(app().registrationVisible);
+    EXPECT_EQ(window->size(), QSize(800, 600));
+    EXPECT_TRUE(field(0)->isVisible());
+    EXPECT_TRUE(button(90)->isVisible());
+    EXPECT_EQ(field(0)->text(), u"P17");
+    EXPECT_EQ(field(6)->text(), u"første forsøg");
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PERSONALDATA")), u"0");
+}
+
+namespace {
+int g_runType = 0;
+TestPersonRecord g_person;
+// Stands for a run that ends with a stored result.
+int runWithResult(QWidget*, void*, int runType, int, const TestPersonRecord* person, SQLHENV,
+                  SQLHDBC)
+{
+    g_runType = runType;
+    g_person = *person;
+    return 1;
+}
+} // namespace
+
+TEST_F(NewTest, PaperRunWithAResultContinuesOnTheRegister)
+{
+    fillRegistration();
+    addPerson(1, QStringLiteral("P17"), 2, 42, QStringLiteral("2012-02-29"), 1, true);
+    app().testRunEntry = &runWithResult;
+    whenWindowOpens(QStringLiteral("scoringFormDialog"), [](QWidget* d) {
+        click(d->findChild<QRadioButton*>(QStringLiteral("id1005")));
+        click(d->findChild<QPushButton*>(QStringLiteral("id1")));
+    });
+    click(button(91));
+    EXPECT_EQ(g_runType, 2);
+    EXPECT_EQ(g_person.NAME, u"P17");
+    EXPECT_EQ(g_person.ID, 0);
+    EXPECT_EQ(g_person.inpatientStatus, 1);
+    EXPECT_EQ(app().currentScreen, EarlierTestsScreen);
+    ASSERT_TRUE(list());
+    EXPECT_EQ(column(0), QStringList{QStringLiteral("P17")});
+    EXPECT_FALSE(field(0));
+    EXPECT_TRUE(app().systemBeep) << "the warning beep is on again";
+}
+
+TEST_F(NewTest, CancelReturnsToTheStartScreenWithAResetPerson)
+{
+    for (int way = 0; way < 3; ++way) {
+        if (way > 0) {
+            click(button(91)); // the registration again
+            ASSERT_EQ(app().currentScreen, RegistrationScreen);
+        }
+        fillRegistration();
+        app().currentPerson.NAME = QStringLiteral("someone");
+        if (way == 0)
+            pressKey(Qt::Key_Escape);
+        else if (way == 1)
+            pressKey(Qt::Key_A, Qt::AltModifier);
+        else
+            click(button(90));
+        EXPECT_EQ(app().currentScreen, StartScreen) << way;
+        EXPECT_TRUE(app().currentPerson.NAME.isEmpty());
+        EXPECT_TRUE(button(92)->isVisible());
+        EXPECT_FALSE(field(0));
+        EXPECT_TRUE(app().systemBeep);
+    }
+    EXPECT_TRUE(takeMessages().isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------
+
+class EarlierTests : public ProgramFixture {
+  protected:
+    void addThree()
+    {
+        addPerson(1, QStringLiteral("Bent"), 1, 40, QStringLiteral("2024-03-01"));
+        addPerson(2, QStringLiteral("Anna"), 2, 22, QStringLiteral("2023-01-15"));
+        addPerson(3, QStringLiteral("P17"), 0, 31, QStringLiteral("2025-07-30"), 1, true);
+    }
+    void open()
+    {
+        window = startProgram();
+        ASSERT_TRUE(window);
+        click(button(92));
+        ASSERT_EQ(app().currentScreen, EarlierTestsScreen);
+        ASSERT_TRUE(list());
+        takeMessages();
+    }
+    MainWindow* window = nullptr;
+};
+
+TEST_F(EarlierTests, ListsEveryPersonNewestFirst)
+{
+    addThree();
+    open();
+    QTreeView* view = list();
+    EXPECT_EQ(view->geometry(), QRect(5, 70, 780, 370));
+    const int widths[] = {220, 100, 100, 80, 70, 100, 200};
+    const char* headings[] = {"Navn/ID", "Teststed",  "Testdato", "Køn",
+                              "Alder",   "Testleder", "I øvrigt"};
+    ASSERT_EQ(view->model()->columnCount(), 7);
+    for (int c = 0; c < 7; ++c) {
+        EXPECT_EQ(view->columnWidth(c), widths[c]) << c;
+        EXPECT_EQ(view->model()->headerData(c, Qt::Horizontal).toString(),
+                  QString::fromUtf8(headings[c]));
+    }
+    EXPECT_EQ(column(0), QStringList({"P17", "Anna", "Bent"}));
+    EXPECT_EQ(column(1), QStringList({"Klinik 3", "Klinik 2", "Klinik 1"}));
+    EXPECT_EQ(column(2), QStringList({"30-07-2025", "15-01-2023", "01-03-2024"}));
+    EXPECT_EQ(column(3), QStringList({"", "Kvinde", "Mand"}));
+    EXPECT_EQ(column(4), QStringList({"31", "22", "40"}));
+    EXPECT_EQ(column(5), QStringList({"Lis", "Lis", "Lis"}));
+    EXPECT_EQ(column(6), QStringList({"note 3", "note 2", "note 1"}));
+    EXPECT_EQ(view->model()->index(1, 0).data(Qt::UserRole).toInt(), 2) << "IDs as item data";
+    EXPECT_EQ(selectedRow(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), view);
+
+    struct Expected {
+        int id;
+        const char* caption;
+        int x;
+    };
+    const Expected buttons[] = {{90, "&Afbryd", 105},
+                                {91, "&Vis resultat", 225},
+                                {93, "&Fjern ", 345},
+                                {92, "&Eksporter data", 465},
+                                {94, "&Sikkerhedskopi", 585}};
+    for (const Expected& e : buttons) {
+        EXPECT_EQ(button(e.id)->geometry(), QRect(e.x, 510, 110, 40)) << e.id;
+        EXPECT_EQ(button(e.id)->text(), QString::fromUtf8(e.caption));
+        EXPECT_TRUE(button(e.id)->isVisible());
+    }
+    const QImage shot = window->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(795, 5), QColor(207, 224, 243));
+    EXPECT_EQ(shot.pixelColor(795, 482), QColor(255, 255, 255));
+    EXPECT_EQ(shot.pixelColor(795, 490), QColor(232, 217, 187));
+    saveScreenshot(window, QStringLiteral("earlier-tests-screen.png"));
+}
+
+TEST_F(EarlierTests, HeaderClicksSortAndFlipTheDirection)
+{
+    addThree();
+    open();
+    clickHeader(4); // "Alder": ascending
+    EXPECT_EQ(column(4), QStringList({"22", "31", "40"}));
+    clickHeader(4); // again: descending
+    EXPECT_EQ(column(4), QStringList({"40", "31", "22"}));
+    clickHeader(0); // "Navn/ID": ascending
+    EXPECT_EQ(column(0), QStringList({"Anna", "Bent", "P17"}));
+    clickHeader(2); // "Testdato": descending
+    EXPECT_EQ(column(2), QStringList({"30-07-2025", "01-03-2024", "15-01-2023"}));
+
+    // The sort state outlives the screen.
+    click(button(90));
+    click(button(92));
+    EXPECT_EQ(column(2), QStringList({"30-07-2025", "01-03-2024", "15-01-2023"}));
+}
+
+TEST_F(EarlierTests, RemovingAsksWithNoAsDefault)
+{
+    addThree();
+    open();
+    clickRow(0); // P17
+    setNextAnswer(tessutil::IdNo);
+    click(button(93));
+    auto messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, u"Er du sikker på at du vil fjerne P17s testresultat fra "
+                                u"databasen? Ændringen er definitiv.");
+    EXPECT_EQ(messages[0].style,
+              tessutil::MsgYesNo | tessutil::MsgIconError | tessutil::MsgDefButton2);
+    EXPECT_EQ(column(0).size(), 3);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PERSONALDATA")), u"3");
+
+    // Enter takes the default "Nej" (no answer queued: the default button answers).
+    pressKey(Qt::Key_F, Qt::AltModifier);
+    messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].answer, tessutil::IdNo);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PERSONALDATA")), u"3");
+
+    setNextAnswer(tessutil::IdYes);
+    pressKey(Qt::Key_L, Qt::AltModifier);
+    messages = takeMessages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1].text, u"Testpersonen P17s data er fjernet fra databasen.");
+    EXPECT_EQ(column(0), QStringList({"Anna", "Bent"}));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PERSONALDATA WHERE ID = 3")), u"0");
+    EXPECT_EQ(
+        db->scalar(QStringLiteral("SELECT COUNT(*) FROM PASECDATA WHERE PERSONALDATA_ID = 3")),
+        u"0");
+    EXPECT_EQ(app().currentPerson.ID, 0) << "the current person is reset";
+    EXPECT_TRUE(app().currentPerson.NAME.isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), list());
+}
+
+TEST_F(EarlierTests, EmptyRegisterAsksForASelection)
+{
+    open();
+    EXPECT_EQ(list()->model()->rowCount(), 0);
+    click(button(91));
+    click(button(93));
+    pressKey(Qt::Key_V, Qt::AltModifier);
+    EXPECT_EQ(messageTexts(), QStringList({pStr(14), pStr(14), pStr(14)}));
+}
+
+TEST_F(EarlierTests, ShowResultHandsThePersonToTheTestLibrary)
+{
+    addThree();
+    addPerson(4, QStringLiteral("Ufærdig"), 1, 50, QStringLiteral("2025-01-01"), 0);
+    open();
+    // EXTRA2 not 1: nothing happens.
+    ASSERT_EQ(column(0).first(), u"Ufærdig");
+    click(button(91));
+    EXPECT_TRUE(takeMessages().isEmpty());
+    // "Anna" has no answers: the library's run type 5 says so.
+    clickRow(2);
+    ASSERT_EQ(list()->model()->index(2, 0).data().toString(), u"Anna");
+    pressKey(Qt::Key_V, Qt::AltModifier);
+    const QStringList texts = messageTexts();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.last(), u"Forkert testperson, testresultat findes ikke!");
+    EXPECT_EQ(app().currentPerson.NAME, u"Anna");
+    EXPECT_EQ(app().rememberedRow, 2);
+    // The remembered row is selected again on the next entry.
+    click(button(90));
+    click(button(92));
+    EXPECT_EQ(selectedRow(), 2);
+}
+
+TEST_F(EarlierTests, DatabaseThatDisappearsGivesTheDriversText)
+{
+    addThree();
+    window = startProgram();
+    ASSERT_TRUE(window);
+    // The database file is emptied under the running program.
+    QFile file(QStringLiteral("KESTRIN.mdb"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.close();
+    click(button(92));
+    const auto messages = takeMessages();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_FALSE(messages[0].text.isEmpty());
+    EXPECT_EQ(messages[0].caption, u"KESTRIN");
+    ASSERT_TRUE(list());
+    EXPECT_EQ(list()->model()->rowCount(), 0);
+    click(button(93));
+    EXPECT_EQ(messageTexts(), QStringList{pStr(14)});
+    click(button(90));
+    EXPECT_EQ(app().currentScreen, StartScreen);
+}
+
+TEST_F(EarlierTests, RegisterOfTenThousandPersons)
+{
+    ASSERT_TRUE(db->exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+        "INSERT INTO PERSONALDATA (ID, NAME, SZID, PDDATE, SEX, AGE, TESTLEADER, OTHER, "
+        "PASECDATA_COUNT, EXTRA2) SELECT i, 'Person ' || i, 'Sted', '2020-01-01', 1 + i % 2, "
+        "2 + i % 98, 'Lis', '', 1, 1 FROM n")));
+    open();
+    EXPECT_EQ(list()->model()->rowCount(), 10000);
+    EXPECT_EQ(column(0).first(), u"Person 10000");
+    EXPECT_EQ(selectedRow(), 0);
+    clickHeader(4);
+    EXPECT_EQ(column(4).first(), u"2");
+    EXPECT_EQ(column(4).last(), u"99");
+}
+
+class EarlierTestsPg : public EarlierTests {
+  protected:
+    void SetUp() override
+    {
+        engine = Engine::PostgreSQL;
+        EarlierTests::SetUp();
+    }
+};
+
+TEST_F(EarlierTestsPg, ServerDatabaseDroppedUnderTheProgram)
+{
+    addThree();
+    open();
+    EXPECT_EQ(list()->model()->rowCount(), 3);
+    const QString name = db->scalar(QStringLiteral("SELECT current_database()"));
+    ASSERT_FALSE(name.isEmpty());
+    db.reset(); // drops the database, ending every connection to it
+    clickHeader(0);
+    const auto messages = takeMessages();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_FALSE(messages[0].text.isEmpty()) << "the driver's text";
+    EXPECT_EQ(list()->model()->rowCount(), 0);
+    click(button(90));
+    EXPECT_EQ(app().currentScreen, StartScreen);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The program started as a user starts it: a fresh installation database in its own
+// folder, a test leader account, the start-up directory set to that folder, and the login
+// answered when its dialog opens.
+
+#include "testenv.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+class MainWindow;
+
+class ProgramFixture : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates the main window with the login answered; nullptr when the start-up failed.
+    MainWindow* startProgram(const QString& user = QStringLiteral("tester"),
+                             const QString& password = QStringLiteral("hemmelig"));
+    // Ends the program as the user does, when it still runs.
+    void endProgram();
+
+    // Adds a person row (and an answer row when withAnswers).
+    void addPerson(int id, const QString& name, int sex, int age, const QString& date,
+                   int extra2 = 1, bool withAnswers = false);
+
+    Engine engine = Engine::SQLite;
+    std::unique_ptr<TestDatabase> db;
+    QString previousDir;
+};
+
+// Runs `action` on the top-level window with this object name as soon as it is shown
+// (polled from the event loop, so it also runs inside a modal dialog's loop).
+void whenWindowOpens(const QString& objectName, const std::function<void(QWidget*)>& action);
+// Answers the next login dialog.
+void answerLogin(const QString& user, const QString& password);
+
+// A key pressed and released on the widget that has the keyboard focus.
+void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Types text into the focused widget.
+void typeText(const QString& text);
+
+// A child of the main window by object name.
+QWidget* control(const QString& name);
+template <class T> T* controlAs(const QString& name)
+{
+    return qobject_cast<T*>(control(name));
+}
+
+// Writes a picture of the widget when KESTRIN_SCREENSHOTS names a folder.
+void saveScreenshot(QWidget* widget, const QString& fileName);
