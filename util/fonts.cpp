@@ -24,6 +24,16 @@ struct Reference {
     double descent = 0; // per unit of em
     double leading = 0; // per unit of em
     double averageCharWidth = 0;
+    // Advance of each character at the reference size, filled as characters are met.
+    QHash<char32_t, double> advances;
+
+    double advance(char32_t ch)
+    {
+        auto it = advances.find(ch);
+        if (it != advances.end())
+            return *it;
+        return *advances.insert(ch, metrics.horizontalAdvance(QString::fromUcs4(&ch, 1)));
+    }
 };
 
 QFont referenceFont(const QFont& font)
@@ -31,10 +41,13 @@ QFont referenceFont(const QFont& font)
     QFont reference(font);
     reference.setPixelSize(kReferenceEm);
     reference.setHintingPreference(QFont::PreferNoHinting);
+    reference.setKerning(false);
+    reference.setStyleStrategy(
+        QFont::StyleStrategy(reference.styleStrategy() | QFont::PreferNoShaping));
     return reference;
 }
 
-const Reference& reference(const QFont& font)
+Reference& reference(const QFont& font)
 {
     static QHash<QString, std::shared_ptr<Reference>> cache;
     const QFont ref = referenceFont(font);
@@ -88,7 +101,7 @@ QFont createFont(const QString& face, int height, int weight, bool italic, bool 
     const QString family = resolveFace(face);
     QFont font(family);
     font.setStyleHint(family.contains(u"Sans") ? QFont::SansSerif : QFont::Serif,
-                      QFont::PreferOutline);
+                      QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
     const int w = weight <= 0 ? 400 : std::clamp(weight, 100, 900);
@@ -143,12 +156,48 @@ FontMetrics textMetrics(const QPainter& painter)
     return textMetrics(painter.font());
 }
 
+namespace {
+
+// Without kerning or ligatures a run is as wide as its characters added up, as the classic
+// text calls measure it.
+double referenceWidth(Reference& ref, QStringView text)
+{
+    double sum = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t ch = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            ch = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        sum += ref.advance(ch);
+    }
+    return sum;
+}
+
+} // namespace
+
 double textExtentF(const QFont& font, const QString& text)
 {
     if (text.isEmpty())
         return 0;
-    const Reference& ref = reference(font);
-    return ref.metrics.horizontalAdvance(text) * emSize(font) / kReferenceEm;
+    return referenceWidth(reference(font), text) * emSize(font) / kReferenceEm;
+}
+
+TextMeasure::TextMeasure(const QFont& font)
+    : m_reference(&reference(font)), m_scale(double(emSize(font)) / kReferenceEm),
+      m_metrics(textMetrics(font))
+{
+}
+
+double TextMeasure::widthF(QStringView text) const
+{
+    return referenceWidth(*static_cast<Reference*>(m_reference), text) * m_scale;
+}
+
+int TextMeasure::width(QStringView text) const
+{
+    return static_cast<int>(std::lround(widthF(text)));
 }
 
 int textExtent(const QFont& font, const QString& text)

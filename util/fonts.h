@@ -13,6 +13,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringView>
 
 class QPainter;
 
@@ -54,6 +55,20 @@ TESSUTIL_EXPORT int textExtent(const QFont& font, const QString& text);
 TESSUTIL_EXPORT int textExtent(const QPainter& painter, const QString& text);
 // The same without rounding.
 TESSUTIL_EXPORT double textExtentF(const QFont& font, const QString& text);
+
+// Measures many runs in one font, the font looked up once (for layout loops).
+class TESSUTIL_EXPORT TextMeasure {
+  public:
+    explicit TextMeasure(const QFont& font);
+    double widthF(QStringView text) const;
+    int width(QStringView text) const; // rounded to a whole unit, as textExtent
+    const FontMetrics& metrics() const { return m_metrics; }
+
+  private:
+    void* m_reference;
+    double m_scale;
+    FontMetrics m_metrics;
+};
 
 // The font's em size in logical units (its pixel size).
 TESSUTIL_EXPORT int emSize(const QFont& font);

@@ -84,7 +84,8 @@ template <typename LineOut>
 int layoutParagraph(const QFont& font, int topY, const QString& text, int left, int right,
                     int contX, LineOut lineOut)
 {
-    const FontMetrics metrics = textMetrics(font);
+    const TextMeasure measure(font);
+    const FontMetrics& metrics = measure.metrics();
     const int lineStep = metrics.height + metrics.externalLeading;
     const qsizetype n = text.size();
     const auto blank = [&text](qsizetype i) { return text[i] == u' '; };
@@ -119,7 +120,7 @@ int layoutParagraph(const QFont& font, int topY, const QString& text, int left, 
             if (measured > start && text[measured].isLowSurrogate() &&
                 text[measured - 1].isHighSurrogate())
                 --measured;
-            width = textExtent(font, text.mid(start, measured - start));
+            width = measure.width(QStringView(text).mid(start, measured - start));
             scanEnd = p;
             if (p >= n) {
                 reachedEnd = true;

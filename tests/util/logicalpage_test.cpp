@@ -5,6 +5,7 @@
 #include "textout.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -256,11 +257,13 @@ TEST(Fonts, CellHeightAndFacesAsLaidOut)
     EXPECT_TRUE(em.underline());
     EXPECT_FALSE(QFontInfo(createFont(QStringLiteral("Arial"), 16, 0)).bold());
 
-    // Widths scale with the size and add up per character (no kerning).
+    // Widths scale with the size, and are what Qt draws: no kerning, no ligatures.
     const QFont small = createFont(QStringLiteral("Times New Roman"), -10);
     const QFont large = createFont(QStringLiteral("Times New Roman"), -100);
-    const QString text = QStringLiteral("AVATAR Wave To");
+    const QString text = QStringLiteral("AVATAR Wave To fine flow ffi Ærø");
     EXPECT_NEAR(textExtentF(large, text), 10 * textExtentF(small, text), 0.01);
+    EXPECT_NEAR(textExtentF(large, text), QFontMetricsF(large).horizontalAdvance(text),
+                0.02 * text.size());
     double sum = 0;
     for (QChar ch : text)
         sum += textExtentF(large, QString(ch));
