@@ -38,7 +38,7 @@ int caption(QPainter& p, int y, const QString& text)
 }
 
 int paragraph(QPainter& p, int y, const char* face, int height, int weight, int left, int right,
-              int contX = 0, int align = TaLeft, int anchor = 0)
+              int contX = 0, int align = TaLeft)
 {
     const QFont font = createFont(QString::fromLatin1(face), height, weight);
     const FontMetrics m = textMetrics(font);
@@ -51,12 +51,17 @@ int paragraph(QPainter& p, int y, const char* face, int height, int weight, int 
                     .arg(m.externalLeading)
                     .arg(left)
                     .arg(right)
-                    .arg(contX ? QStringLiteral(", continuation x %1").arg(contX) : QString()));
+                    .arg(contX               ? QStringLiteral(", continuation x %1").arg(contX)
+                         : align == TaCenter ? QStringLiteral(", centred on left x")
+                                             : QString()));
     p.setFont(font);
-    const int measured = textOut(p, y, kText, anchor ? anchor : left, right, false, contX);
-    box(p, y, measured, contX && contX < left ? contX : left, right);
+    const int measured = textOut(p, y, kText, left, right, false, contX);
+    if (align == TaCenter) // each line is centred on left x; mark the box around it
+        box(p, y, measured, left - (right - left) / 2, left + (right - left) / 2);
+    else
+        box(p, y, measured, contX && contX < left ? contX : left, right);
     setTextAlign(p, align);
-    const int bottom = textOut(p, y, kText, anchor ? anchor : left, right, true, contX);
+    const int bottom = textOut(p, y, kText, left, right, true, contX);
     setTextAlign(p, TaLeft);
     return bottom + 12;
 }
@@ -79,7 +84,7 @@ void drawPage(QPainter& p)
     y = paragraph(p, y, "New Times Roman", 9, 0, 145, 690);
     y = paragraph(p, y, "MS Sans Serif", 16, 0, 50, 400);
     y = paragraph(p, y, "Arial", 16, 0, 150, 500, 50);
-    y = paragraph(p, y, "Arial", 16, 0, 200, 600, 0, TaCenter, 400);
+    y = paragraph(p, y, "Arial", 16, 0, 400, 600, 0, TaCenter);
 
     // Opaque background and a right-aligned line.
     p.setFont(createFont(QStringLiteral("Arial"), 16));
