@@ -166,6 +166,8 @@ int adminScore(const QString& inputFile)
         ++lineNumber;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF"))
+            line.erase(0, 3); // the byte-order mark some editors write first
         if (line.empty())
             continue; // a blank line carries no test
         const std::vector<std::string_view> f = splitTabs(line);

@@ -167,15 +167,15 @@ TEST(AdminScore, MalformedLinesAreSkippedAndNamed)
     ASSERT_EQ(runTool(folder.path(), {QStringLiteral("init")}, {}, settings.path()).code, 0);
 
     QByteArray odd = QByteArray(175, '2');
-    odd[9] = 'x';                                                          // item 10
-    odd[99] = ' ';                                                         // item 100
-    const QByteArray input = line(1, 1, 1, QByteArray(175, '2')) +         // 1 scored
-                             "abc\t1\t1\t" + QByteArray(175, '2') + "\n" + // 2 ID
-                             "3\t1\t1\n" +                                 // 3 fields
-                             line(4, 1, 1, QByteArray(174, '2')) +         // 4 length
-                             "5\t1.5\t1\t" + QByteArray(175, '2') + "\n" + // 5 SEX
-                             line(6, 2, 2, odd) +                          // 6 warned, scored
-                             "\n" +                                        // 7 blank
+    odd[9] = 'x';                                                                   // item 10
+    odd[99] = ' ';                                                                  // item 100
+    const QByteArray input = "\xEF\xBB\xBF" + line(1, 1, 1, QByteArray(175, '2')) + // 1 scored
+                             "abc\t1\t1\t" + QByteArray(175, '2') + "\n" +          // 2 ID
+                             "3\t1\t1\n" +                                          // 3 fields
+                             line(4, 1, 1, QByteArray(174, '2')) +                  // 4 length
+                             "5\t1.5\t1\t" + QByteArray(175, '2') + "\n" +          // 5 SEX
+                             line(6, 2, 2, odd) + // 6 warned, scored
+                             "\n" +               // 7 blank
                              line(8, 1, 1, QByteArray(175, '1')).replace('\t', ' ') +   // 8
                              line(9, 1, 1, QByteArray(175, '9')).replace("\n", "\r\n"); // 9
     const QString file = QDir(folder.path()).filePath(QStringLiteral("svar.tsv"));
@@ -227,6 +227,15 @@ TEST(AdminScore, MalformedLinesAreSkippedAndNamed)
             EXPECT_EQ(value(rows[1], col("iRaw_", scale)), withOdd.iRaw[scale]) << scaleCode(scale);
         }
     EXPECT_NE(withOdd, allFalse) << "items 10 and 100 are keyed";
+
+    // No database in the folder: nothing is scored, and nothing is created.
+    QTemporaryDir empty;
+    const ToolRun noDatabase = runTool(empty.path(), {QStringLiteral("score")},
+                                       line(1, 1, 1, QByteArray(175, '2')), settings.path());
+    EXPECT_EQ(noDatabase.code, 1);
+    EXPECT_TRUE(noDatabase.err.contains(u"tilslutning til databasen mislykkedes"))
+        << noDatabase.err.toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(empty.path()).filePath(QStringLiteral("KESTRIN.mdb"))));
 
     EXPECT_EQ(runTool(folder.path(), {QStringLiteral("score"), QStringLiteral("mangler.tsv")}, {},
                       settings.path())

@@ -99,6 +99,19 @@ TEST_P(ScoringDb, RawScoreBeyondTheColumnsShowsTheDriversMessage)
     EXPECT_TRUE(shown[0].text.contains(u"34")) << shown[0].text.toStdString();
 }
 
+// An empty norm cell is a damaged row, not a base rate of 0: the database error box, and the
+// scale keeps the 0 of a failed lookup.
+TEST_P(ScoringDb, EmptyNormCellIsAFailedLookup)
+{
+    ASSERT_TRUE(db->exec(QStringLiteral("UPDATE NORMER SET R5 = NULL WHERE DELSKALA='Z'")));
+    EXPECT_EQ(DoNormLookup("Z", 5, 1, testLibraryScoringContext()), kNoNormValue);
+    const QList<MessageRecord> shown = tessutil::msgtest::takeMessages();
+    ASSERT_EQ(shown.size(), 1) << texts(shown).join(u" | ").toStdString();
+    EXPECT_EQ(shown[0].text, QStringLiteral("Error i databasanrop."));
+    EXPECT_EQ(DoNormLookup("Z", 6, 1, testLibraryScoringContext()), norm("Z", "Men", 6));
+    EXPECT_TRUE(tessutil::msgtest::takeMessages().isEmpty());
+}
+
 // A row deleted from NORMER, and a row whose code is spelled "2a": the scale's base rate stays
 // 0, each failed lookup shows the result's name and then the database error box, and the
 // scoring completes with every other scale converted.
