@@ -368,6 +368,22 @@ TEST_F(NewTest, EachValidationMessageFocusesItsField)
     EXPECT_EQ(remembered("TestDate"), u"29022012");
 }
 
+TEST_F(NewTest, AltBAndAltFContinueLikeFortsaet)
+{
+    for (const int key : {Qt::Key_B, Qt::Key_F}) {
+        field(3)->setFocus();
+        pressKey(key, Qt::AltModifier);
+        EXPECT_EQ(messageTexts(), QStringList{pStr(44)}) << key;
+        EXPECT_EQ(QApplication::focusWidget(), field(0)) << key;
+    }
+    // In "Alder" every letter is swallowed, Alt+B included.
+    field(1)->setFocus();
+    const int before = app().warningBeeps;
+    pressKey(Qt::Key_B, Qt::AltModifier);
+    EXPECT_TRUE(takeMessages().isEmpty());
+    EXPECT_EQ(app().warningBeeps, before + 2);
+}
+
 TEST_F(NewTest, EarlierFieldsAreRememberedWhenALaterCheckFails)
 {
     fillRegistration();
