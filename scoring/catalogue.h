@@ -51,7 +51,7 @@ enum ScaleGroup : int {
 struct ScaleInfo {
     const char* code; // spelled exactly as in NORMER.DELSKALA and the export columns
     int shortNameId;  // test library string (0: none)
-    int longNameId;   // test library string, the name with the code
+    int longNameId;   // test library string, the name with the code (A, D also 809, 810)
     ScaleGroup group;
 };
 
