@@ -11,7 +11,9 @@ demo_user="${KESTRIN_DEMO_USER:-demo}"
 demo_password="${KESTRIN_DEMO_PASSWORD:-demo123}"
 
 "$here/scripts/install-deps.sh"
-"$here/scripts/build.sh"
+# Only what the demo runs: the program (with its libraries) and the installation tool.
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_WERROR=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target KESTRIN kestrin-admin
 
 # The installation settings of the demo live in the demo folder.
 export XDG_CONFIG_DIRS="$demo/etc"
