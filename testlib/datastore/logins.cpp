@@ -57,6 +57,10 @@ int DoUpdatePassword(const QString& user, const QString& newPassword)
         !db::succeeded(value.bind(stmt, 1, 255)) || !db::succeeded(name.bind(stmt, 2, 50)) ||
         !db::succeeded(SQLExecute(stmt)))
         return DoDbErrorBox(stmt);
+    // An account that is gone by now has no password to change: that is no success.
+    SQLLEN rows = 0;
+    if (!db::succeeded(SQLRowCount(stmt, &rows)) || rows != 1)
+        return DoDbErrorBox(stmt);
     db::commit(rs.env, rs.dbc);
     return 1;
 }

@@ -290,6 +290,10 @@ TEST_P(Datastore, LoginReadAndPasswordUpdate)
         db->scalar("SELECT PASSWORD FROM SEC WHERE USERID = 'o''hara'").startsWith("$argon2id$"));
     EXPECT_EQ(DoReadLogin(QStringLiteral("o'hara"), QStringLiteral("Plain9")), 8);
     EXPECT_EQ(DoReadLogin(QStringLiteral("o'hara"), QStringLiteral("nytæøå")), 1);
+
+    // An account removed meanwhile: the change is reported, not claimed.
+    EXPECT_EQ(DoUpdatePassword(QStringLiteral("væk"), QStringLiteral("nyt123")), 0);
+    EXPECT_EQ(takeMessages().size(), 1);
 }
 
 TEST_P(Datastore, MissingLoginTableIsReportedWithTheDriversText)
