@@ -7,9 +7,11 @@
 
 static int usage()
 {
-    std::fprintf(stderr, "Brug:\n"
-                         "  kestrin-admin init            opret databasen i denne mappe\n"
-                         "  kestrin-admin add-user NAVN   opret en testleder (password fra standard input)\n");
+    std::fprintf(
+        stderr,
+        "Brug:\n"
+        "  kestrin-admin init            opret databasen i denne mappe\n"
+        "  kestrin-admin add-user NAVN   opret en testleder (password fra standard input)\n");
     std::fprintf(stderr,
                  "  kestrin-admin score [FIL]     scor svarlinjer (ID, køn, indlæggelse, svar)\n"
                  "                                fra FIL eller standard input\n");
