@@ -24,16 +24,15 @@ int DoConnect(const QString& databasePath, const QString& user, const QString& p
         a.dbc = SQL_NULL_HDBC;
         return DoShowDbError(SQL_NULL_HSTMT);
     }
-    QByteArray text = formatConnectionString(readInstallSettings().connectionTemplate,
-                                             databasePath, workgroupPath, user, password)
+    QByteArray text = formatConnectionString(readInstallSettings().connectionTemplate, databasePath,
+                                             workgroupPath, user, password)
                           .left(2047)
                           .toUtf8();
     SQLCHAR out[2048] = {};
     SQLSMALLINT outLength = 0;
-    const SQLRETURN rc =
-        SQLDriverConnect(a.dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
-                         static_cast<SQLSMALLINT>(text.size()), out, sizeof out, &outLength,
-                         SQL_DRIVER_COMPLETE);
+    const SQLRETURN rc = SQLDriverConnect(a.dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
+                                          static_cast<SQLSMALLINT>(text.size()), out, sizeof out,
+                                          &outLength, SQL_DRIVER_COMPLETE);
     // The completed string may carry the password: wipe both copies.
     text.fill('\0');
     std::fill(std::begin(out), std::end(out), SQLCHAR(0));
@@ -48,12 +47,9 @@ int DoCheckDatabase()
     // database, a missing table, a locked or read-only database is found here, before any
     // test is given, rather than when a completed test is to be stored.
     static const char* const probes[] = {
-        "SELECT COUNT(*) FROM PERSONALDATA",
-        "SELECT COUNT(*) FROM PASECDATA",
-        "SELECT COUNT(*) FROM NORMER",
-        "SELECT COUNT(*) FROM SEC",
-        "SELECT COUNT(*) FROM PERSONIDCOUNTER",
-        "UPDATE PERSONIDCOUNTER SET LASTID = LASTID",
+        "SELECT COUNT(*) FROM PERSONALDATA",    "SELECT COUNT(*) FROM PASECDATA",
+        "SELECT COUNT(*) FROM NORMER",          "SELECT COUNT(*) FROM SEC",
+        "SELECT COUNT(*) FROM PERSONIDCOUNTER", "UPDATE PERSONIDCOUNTER SET LASTID = LASTID",
     };
     for (const char* sql : probes) {
         db::Statement stmt(app().dbc);

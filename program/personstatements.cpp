@@ -145,6 +145,12 @@ static int deleteRows(const char* format)
     return 1;
 }
 
-int DoDeleteAnswers() { return deleteRows("DELETE FROM PASECDATA WHERE PERSONALDATA_ID = %1"); }
+int DoDeleteAnswers()
+{
+    return deleteRows("DELETE FROM PASECDATA WHERE PERSONALDATA_ID = %1");
+}
 
-int DoDeletePerson() { return deleteRows("DELETE FROM PERSONALDATA WHERE ID = %1"); }
+int DoDeletePerson()
+{
+    return deleteRows("DELETE FROM PERSONALDATA WHERE ID = %1");
+}

@@ -44,8 +44,8 @@ static QString utilString(int id)
     return table.value(id);
 }
 
-static bool readValue(const char* keyPath, const char* valueName, bool localMachine,
-                      char* buffer, int size)
+static bool readValue(const char* keyPath, const char* valueName, bool localMachine, char* buffer,
+                      int size)
 {
     if (!keyPath || !valueName || !buffer)
         return false;
