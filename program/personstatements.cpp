@@ -3,6 +3,7 @@
 #include "appstate.h"
 #include "database.h"
 #include "odbc.h"
+#include "personrow.h"
 
 static const char* sortColumnName(int code)
 {
@@ -64,7 +65,7 @@ int DoListPersons(const PersonListSink& list, int sortColumn, bool descending)
             break;
         }
         PersonListRow row;
-        row.id = id.indicator == SQL_NULL_DATA ? 0 : id.value;
+        row.id = id.get();
         row.name = name.value();
         row.szid = szid.value();
         if (date.indicator != SQL_NULL_DATA) {
@@ -72,8 +73,8 @@ int DoListPersons(const PersonListSink& list, int sortColumn, bool descending)
             row.month = date.value.month;
             row.year = date.value.year;
         }
-        row.sex = sex.indicator == SQL_NULL_DATA ? 0 : sex.value;
-        row.age = age.indicator == SQL_NULL_DATA ? 0 : age.value;
+        row.sex = sex.get();
+        row.age = age.get();
         row.testleader = testleader.value();
         row.other = other.value();
         if (!list(row)) {
@@ -91,41 +92,17 @@ bool DoReadPerson(int id)
     db::Statement stmt(a.dbc);
     if (!stmt.valid())
         return DoShowDbError(SQL_NULL_HSTMT);
-    const QString sql = QStringLiteral("SELECT ID, NAME, SZID, SEX, AGE, TESTLEADER, OTHER, "
-                                       "PDDATE, PASECDATA_COUNT, EXTRA2 FROM PERSONALDATA WHERE "
-                                       "ID =") +
-                        QString::number(id);
-    if (!db::succeeded(db::execDirect(stmt, sql)))
+    if (!db::succeeded(db::execDirect(stmt, personSelect(id))))
         DoShowDbError(stmt);
-
-    db::IntColumn rowId, sex, age, status, extra2;
-    db::TextColumn name, szid, testleader, other;
-    db::DateColumn date;
-    rowId.bind(stmt, 1);
-    name.bind(stmt, 2);
-    szid.bind(stmt, 3);
-    sex.bind(stmt, 4);
-    age.bind(stmt, 5);
-    testleader.bind(stmt, 6);
-    other.bind(stmt, 7);
-    date.bind(stmt, 8);
-    status.bind(stmt, 9);
-    extra2.bind(stmt, 10);
+    PersonRowColumns row;
+    row.bind(stmt);
 
     bool ok = false;
     if (!db::fetched(SQLFetch(stmt))) {
         DoShowDbError(stmt);
     } else {
-        TestPersonRecord& p = a.currentPerson;
-        p.ID = id;
-        p.NAME = name.value();
-        p.SZID = szid.value();
-        p.SEX = sex.indicator == SQL_NULL_DATA ? 0 : sex.value;
-        p.AGE = age.indicator == SQL_NULL_DATA ? 0 : age.value;
-        p.TESTLEADER = testleader.value();
-        p.OTHER = other.value();
-        p.inpatientStatus = status.indicator == SQL_NULL_DATA ? 0 : status.value;
-        p.EXTRA2 = extra2.indicator == SQL_NULL_DATA ? 0 : extra2.value;
+        // The test date is not taken: it keeps its value.
+        row.fill(a.currentPerson, id, false);
         ok = true;
     }
     db::commit(a.env, a.dbc);

@@ -37,11 +37,10 @@ int DoReadAnswerRow(AnswerReadMode mode)
                 rs.kept_TESTDATE[0] = testdate.value.day;
                 rs.kept_TESTDATE[1] = testdate.value.month;
                 rs.kept_TESTDATE[2] = testdate.value.year;
-                rs.kept_OTHERINT = otherint.indicator == SQL_NULL_DATA ? 0 : otherint.value;
+                rs.kept_OTHERINT = otherint.get();
                 rs.kept_OTHERTEXT = othertext.value();
-                rs.highestItem =
-                    questionnumber.indicator == SQL_NULL_DATA ? 0 : questionnumber.value;
-                rs.storedMode = storedMode.indicator == SQL_NULL_DATA ? 0 : storedMode.value;
+                rs.highestItem = questionnumber.get();
+                rs.storedMode = storedMode.get();
                 result = 1;
             } else if (rc == SQL_NO_DATA && mode == MissingRowExpected) {
                 result = 9;

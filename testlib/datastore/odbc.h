@@ -84,6 +84,8 @@ struct IntColumn {
     SQLINTEGER value = 0;
     SQLLEN indicator = 0;
     SQLRETURN bind(SQLHSTMT stmt, SQLUSMALLINT column);
+    // The value, or 0 when the column has none.
+    int get() const { return indicator == SQL_NULL_DATA ? 0 : value; }
 };
 
 struct DateColumn {

@@ -1,13 +1,11 @@
 // PERSONALDATA: person read, person insert and person update.
 #include "datastore.h"
 #include "odbc.h"
+#include "personrow.h"
 #include "qstrings.h"
 #include "runstate.h"
 
 namespace {
-
-const char* const kSelectPerson = "SELECT ID, NAME, SZID, SEX, AGE, TESTLEADER, OTHER, PDDATE, "
-                                  "PASECDATA_COUNT, EXTRA2 FROM PERSONALDATA WHERE ID =";
 
 // The ten person values as parameters, in the order of the insert; the update binds the
 // same values without the ID.
@@ -61,40 +59,15 @@ int DoReadPersonRow()
     db::Statement stmt(rs.dbc);
     if (!stmt.valid())
         return DoDbErrorBox(SQL_NULL_HSTMT);
-    if (!db::succeeded(db::execDirect(stmt, kSelectPerson + QString::number(rs.personId))))
+    if (!db::succeeded(db::execDirect(stmt, personSelect(rs.personId))))
         DoDbErrorBox(stmt);
 
-    db::IntColumn id, sex, age, status, extra2;
-    db::TextColumn name, szid, testleader, other;
-    db::DateColumn date;
-    id.bind(stmt, 1);
-    name.bind(stmt, 2);
-    szid.bind(stmt, 3);
-    sex.bind(stmt, 4);
-    age.bind(stmt, 5);
-    testleader.bind(stmt, 6);
-    other.bind(stmt, 7);
-    date.bind(stmt, 8);
-    status.bind(stmt, 9);
-    extra2.bind(stmt, 10);
+    PersonRowColumns row;
+    row.bind(stmt);
 
     int result = 0;
     if (db::fetched(SQLFetch(stmt))) {
-        TestPersonRecord& p = rs.person;
-        p.ID = rs.personId;
-        p.NAME = name.value();
-        p.SZID = szid.value();
-        p.SEX = sex.indicator == SQL_NULL_DATA ? 0 : sex.value;
-        p.AGE = age.indicator == SQL_NULL_DATA ? 0 : age.value;
-        p.TESTLEADER = testleader.value();
-        p.OTHER = other.value();
-        if (date.indicator != SQL_NULL_DATA) {
-            p.testDay = date.value.day;
-            p.testMonth = date.value.month;
-            p.testYear = date.value.year;
-        }
-        p.inpatientStatus = status.indicator == SQL_NULL_DATA ? 0 : status.value;
-        p.EXTRA2 = extra2.indicator == SQL_NULL_DATA ? 0 : extra2.value;
+        row.fill(rs.person, rs.personId, true);
         result = 1;
     } else {
         DoDbErrorBox(stmt);
