@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -247,17 +248,25 @@ TEST(ProgramConnect, BadDatabaseFilesAreRefusedWithoutCreatingOrWriting)
         EXPECT_EQ(c.result, 1);
     }
 
-    // Read-only (root writes any file, so this part needs an ordinary account).
-    if (geteuid() != 0) {
-        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    // Read-only. Root writes any file whatever its mode, so as root the file is made
+    // immutable instead (and made writable again before the folder is removed).
+    const bool root = geteuid() == 0;
+    const bool readOnly =
+        root ? QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), file}) == 0
+             : QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    if (readOnly) {
         {
             Connected c(*db);
             EXPECT_EQ(c.result, 0);
         }
         boxes = takeMessages();
+        if (root)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), file});
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("readonly")))
             << boxes[0].text.toStdString();
+    } else {
+        GTEST_SKIP() << "the database file cannot be made read-only here";
     }
 }
 
