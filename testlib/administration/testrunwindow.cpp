@@ -1,6 +1,7 @@
 #include "testrunwindow.h"
 
 #include "fonts.h"
+#include "kestrin_q.h"
 #include "runstate.h"
 
 #include <QComboBox>
@@ -42,24 +43,72 @@ TestRunWindow::TestRunWindow(QWidget* parent)
     setFixedSize(800, 600);
     setFont(controlFont());
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_continue = makeButton(this, "button1022", QStringLiteral("&Fortsæt >>"));
+    m_continue = makeButton(this, "id1022", QStringLiteral("&Fortsæt >>"));
     m_continue->setDefault(true);
-    m_back = makeButton(this, "button1021", QStringLiteral("<< &Tilbage"));
-    m_edit = makeButton(this, "button1013", QStringLiteral("&Rediger information"));
+    m_back = makeButton(this, "id1021", QStringLiteral("<< &Tilbage"));
+    m_edit = makeButton(this, "id1013", QStringLiteral("&Rediger information"));
     m_sections = new QComboBox(this);
-    m_sections->setObjectName(QStringLiteral("list1036"));
+    m_sections->setObjectName(QStringLiteral("id1036"));
     m_sections->setFont(controlFont());
     m_sections->hide();
     connect(m_continue, &QPushButton::clicked, this, [this] { command(1022); });
     connect(m_back, &QPushButton::clicked, this, [this] { command(1021); });
     connect(m_edit, &QPushButton::clicked, this, [this] { command(1013); });
+
+    const TestRunState& rs = runState();
+    move((rs.screenWidth - 800) / 2, (rs.screenHeight - 600) / 2);
+    if (rs.windowMode == ModeInstructions)
+        enterInstructions();
+}
+
+void TestRunWindow::hideButtons()
+{
+    m_continue->hide();
+    m_back->hide();
+    m_edit->hide();
+}
+
+void TestRunWindow::enterInstructions()
+{
+    TestRunState& rs = runState();
+    hideButtons();
+    if (rs.currentItem == 1) {
+        m_back->setGeometry(290, 537, 100, 40);
+        m_back->show();
+    }
+    m_continue->setGeometry(410, 537, 100, 40);
+    m_continue->show();
+    rs.windowMode = ModeInstructions;
+    rs.page = rs.page == 4 ? 2 : 1;
+    m_continue->setFocus();
+    update();
 }
 
 void TestRunWindow::command(int id)
 {
     emit commandIssued(id);
-    // The pages of each window mode handle their own commands; a page that has no use for
-    // a command ignores it.
+    // Each mode's page handles the commands it lists and ignores the rest. Leaving the run
+    // (Esc or "<< Tilbage") is the same on every page that offers it: from the instructions
+    // only after the test leader's login, from the paper form with nothing stored, from the
+    // result page with the result shown.
+    TestRunState& rs = runState();
+    const bool leave = id == 2 || id == 1021;
+    switch (rs.windowMode) {
+    case ModeInstructions:
+        if (leave && rs.page == 1 && DoPwd_Velq(rs.env, rs.dbc) == 1)
+            done(0);
+        break;
+    case ModePaperForm:
+        if (leave)
+            done(0);
+        break;
+    case ModeResult:
+        if (leave)
+            done(1);
+        break;
+    default:
+        break;
+    }
 }
 
 void TestRunWindow::composePage(QImage& page)

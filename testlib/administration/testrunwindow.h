@@ -32,6 +32,9 @@ class TestRunWindow : public QDialog {
 
   private:
     void composePage(QImage& page);
+    void hideButtons();
+    // Mode 1: the instructions (page 1) or, back from the first item, the example (page 2).
+    void enterInstructions();
 
     QPushButton* m_continue = nullptr;
     QPushButton* m_back = nullptr;

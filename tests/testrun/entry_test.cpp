@@ -1,11 +1,13 @@
 // The test run entry and the run's keyboard filter, with the real window.
 #include "kestrin_q.h"
 #include "messagebox.h"
+#include "passwordhash.h"
 #include "runstate.h"
 #include "testenv.h"
 #include "testrunwindow.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -38,7 +40,8 @@ int runEntry(int runType, int personId, const TestPersonRecord& person, const Te
         if (TestRunWindow* w = openRunWindow()) {
             *opened = true;
             inside(w);
-            w->done(0);
+            if (w->isVisible())
+                w->done(0);
         }
     });
     timer.start(0);
@@ -182,4 +185,68 @@ TEST_F(Entry, KeysBecomeCommandsUnlessTheLoginIsOpen)
     ASSERT_TRUE(opened);
     EXPECT_EQ(commands, (std::vector<int>{217, 221, 1072, 1071, 1084, 217}));
     EXPECT_FALSE(clicked) << "Space must not press the focused button";
+}
+
+namespace {
+
+// Answers the login dialog once it is open: with the given password, or "&Afbryd".
+void answerLogin(const QString& password)
+{
+    QTimer::singleShot(0, [password] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog && dialog->objectName() == u"loginDialog");
+        if (password.isEmpty()) {
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("id2")),
+                              Qt::LeftButton);
+            return;
+        }
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("id1043")),
+                         QStringLiteral("leder"));
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("id1045")), password);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("id1")), Qt::LeftButton);
+    });
+}
+
+} // namespace
+
+TEST_F(Entry, EachModeIsLeftAsItsPageAllows)
+{
+    ASSERT_TRUE(
+        db->exec(QStringLiteral("INSERT INTO SEC (USERID, PASSWORD) VALUES ('leder', '%1')")
+                     .arg(QString::fromLatin1(passwordhash::hash(QStringLiteral("kode123"))))));
+
+    // The instructions are left only after the test leader's login; a cancelled login
+    // keeps the run going.
+    bool stillOpen = false;
+    QRect back, next;
+    EXPECT_EQ(runEntry(
+                  1, 0, person, *db, &parent,
+                  [&](TestRunWindow* w) {
+                      back = w->backButton()->isVisible() ? w->backButton()->geometry() : QRect();
+                      next = w->continueButton()->geometry();
+                      EXPECT_EQ(w->focusWidget(), w->continueButton());
+                      answerLogin(QString());
+                      QTest::keyClick(w, Qt::Key_Escape);
+                      stillOpen = w->isVisible();
+                      answerLogin(QStringLiteral("kode123"));
+                      QTest::mouseClick(w->backButton(), Qt::LeftButton);
+                  },
+                  &opened),
+              0);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(back, QRect(290, 537, 100, 40));
+    EXPECT_EQ(next, QRect(410, 537, 100, 40));
+
+    // The paper form is left at once with nothing stored; the result page with 1.
+    EXPECT_EQ(runEntry(
+                  2, 0, person, *db, &parent,
+                  [](TestRunWindow* w) { QTest::keyClick(w, Qt::Key_Escape); }, &opened),
+              0);
+    EXPECT_EQ(runEntry(
+                  5, 5, person, *db, &parent,
+                  [](TestRunWindow* w) { QTest::keyClick(w, Qt::Key_Escape); }, &opened),
+              1);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PERSONALDATA"), "3");
+    EXPECT_TRUE(takeMessages().isEmpty());
 }
