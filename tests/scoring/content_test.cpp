@@ -175,6 +175,9 @@ TEST(Content, DisclosureTableHasItsShapeAndTellingRows)
         }
         // About half: never further than one point from half the 1..8B amount (-11 for -20).
         EXPECT_LE(std::abs(2 * t[i].amountSToPP - t[i].amount1to8B), 2) << "row " << i;
+        // The two amounts are 0 together: the syndrome report writes "Nej" for no disclosure
+        // adjustment from either field.
+        EXPECT_EQ(t[i].amount1to8B == 0, t[i].amountSToPP == 0) << "row " << i;
     }
     const std::vector<std::array<int, 3>> telling{
         {33, 20, 10}, {36, 20, 10}, {60, 1, 1}, {123, 0, 0}, {124, -1, -1}};
