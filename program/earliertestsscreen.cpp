@@ -104,8 +104,13 @@ void removePersons()
             continue;
         // The person row first, the answers only when that went well.
         if (DoDeletePerson() && DoDeleteAnswers()) {
-            if (PersonListModel* model = listModel())
+            if (PersonListModel* model = listModel()) {
                 model->removeRowAt(model->findId(id));
+                // The row leaves with its selection; the view would otherwise select a
+                // neighbour, which the next "&Fjern " would then offer for removal.
+                if (QTreeView* view = listView())
+                    view->selectionModel()->clearSelection();
+            }
             pMessage(a.mainWindow, DoPersonMessage(40, name));
             DoResetPerson();
         } else {

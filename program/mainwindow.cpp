@@ -41,7 +41,9 @@ MainWindow::MainWindow()
     pal.setColor(QPalette::Window, backgroundColour());
     setPalette(pal);
     setAutoFillBackground(true);
-    setFocusPolicy(Qt::StrongFocus);
+    // The window takes the keyboard focus when it is activated or when the focused child
+    // goes, never from a click on its background: a field keeps the focus.
+    setFocusPolicy(Qt::TabFocus);
     const QPixmap icon(QStringLiteral(":/KESTRIN/icon221.png"));
     if (!icon.isNull())
         setWindowIcon(QIcon(icon));

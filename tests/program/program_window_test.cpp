@@ -431,6 +431,21 @@ TEST_F(NewTest, AgeAndSexFieldsTakeOnlyTheirKeysAndBeepOtherwise)
     EXPECT_EQ(app().warningBeeps, before + 10);
 }
 
+TEST_F(NewTest, ClickOnTheBackgroundLeavesTheFocusInTheField)
+{
+    // A click beside the fields does not take the focus from the field: typing goes on in
+    // it, and Enter moves to the next field instead of acting as "&Fortsæt >>".
+    ASSERT_EQ(QApplication::focusWidget(), field(0));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(100, 50));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(700, 520));
+    EXPECT_EQ(QApplication::focusWidget(), field(0));
+    typeText(QStringLiteral("P17"));
+    EXPECT_EQ(field(0)->text(), u"P17");
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), field(1));
+    EXPECT_TRUE(takeMessages().isEmpty());
+}
+
 TEST_F(NewTest, TabShiftTabAndEnterMoveBetweenTheFields)
 {
     field(1)->setText(QStringLiteral("42"));
@@ -610,6 +625,9 @@ TEST_F(NewTest, CancelReturnsToTheStartScreenWithAResetPerson)
         EXPECT_TRUE(button(92)->isVisible());
         EXPECT_FALSE(field(0));
         EXPECT_TRUE(app().systemBeep);
+        if (way < 2) { // the focused field went: the main window has the focus
+            EXPECT_EQ(QApplication::focusWidget(), window) << way;
+        }
     }
     EXPECT_TRUE(takeMessages().isEmpty());
 }
@@ -739,6 +757,28 @@ TEST_F(EarlierTests, RemovingAsksWithNoAsDefault)
     EXPECT_EQ(app().currentPerson.ID, 0) << "the current person is reset";
     EXPECT_TRUE(app().currentPerson.NAME.isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), list());
+}
+
+TEST_F(EarlierTests, AfterARemovalNoOtherRowIsSelected)
+{
+    // The removed person had neighbours above and below; neither becomes selected, so a
+    // second "&Fjern" asks for a selection instead of offering another person.
+    addThree();
+    open();
+    clickRow(1); // Anna
+    setNextAnswer(tessutil::IdYes);
+    click(button(93));
+    ASSERT_EQ(takeMessages().size(), 2);
+    EXPECT_EQ(column(0), QStringList({"P17", "Bent"}));
+    EXPECT_TRUE(list()->selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), list());
+
+    click(button(93));
+    pressKey(Qt::Key_F, Qt::AltModifier);
+    pressKey(Qt::Key_V, Qt::AltModifier);
+    EXPECT_EQ(messageTexts(), QStringList({pStr(14), pStr(14), pStr(14)}));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PERSONALDATA")), u"2");
+    EXPECT_TRUE(app().currentPerson.NAME.isEmpty()) << "no other person was read";
 }
 
 TEST_F(EarlierTests, EmptyRegisterAsksForASelection)
