@@ -71,7 +71,23 @@ void textOutAt(QPainter& painter, int x, int y, const QString& text)
         painter.fillRect(QRect(left, top, width, metrics.height), painter.background());
         painter.setBackgroundMode(Qt::TransparentMode);
     }
-    painter.drawText(QPointF(left, top + metrics.ascent), text);
+    const qreal baseline = top + metrics.ascent;
+    if (!text.contains(u'\t')) {
+        painter.drawText(QPointF(left, baseline), text);
+    } else {
+        // A tab is an ordinary character with its measured advance; the painter would move
+        // it on to the next tab stop, so the runs between tabs are placed one by one.
+        qsizetype from = 0;
+        while (from < text.size()) {
+            qsizetype tab = text.indexOf(u'\t', from);
+            if (tab < 0)
+                tab = text.size();
+            if (tab > from)
+                painter.drawText(QPointF(left + textExtentF(font, text.left(from)), baseline),
+                                 text.mid(from, tab - from));
+            from = tab + 1;
+        }
+    }
     if (mode == Qt::OpaqueMode)
         painter.setBackgroundMode(mode);
 }

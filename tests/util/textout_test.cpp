@@ -251,6 +251,27 @@ TEST(TextOut, TrailingBlankIsDrawnAndAlignmentAppliesPerLine)
     }
 }
 
+// A tab is a character like any other: drawn where it was measured, not moved on to a tab
+// stop, so every line's ink stays inside the box the line was measured for.
+TEST(TextOut, TabIsDrawnWhereItWasMeasured)
+{
+    const QString text = QStringLiteral("Kat\thus sol");
+    const int left = 50;
+    const int right = left + width(QStringLiteral("Kat\thus so"));
+    const Rendered drawn = paragraph(text, left, right, true);
+    EXPECT_EQ(drawn.y, kTop + 2 * lineAdvance(arial16()));
+
+    const int firstLineBottom = kTop + lineAdvance(arial16()) - 1;
+    int inkRight = -1;
+    for (int y = kTop; y <= firstLineBottom; ++y)
+        for (int x = 0; x < drawn.image.width(); ++x)
+            if (drawn.image.pixel(x, y) != kWhite)
+                inkRight = std::max(inkRight, x);
+    EXPECT_GT(inkRight, left + width(QStringLiteral("Kat\thu"))) << "the s of hus is drawn";
+    EXPECT_LE(inkRight, left + width(QStringLiteral("Kat\thus"))) << "nothing beyond the line";
+    EXPECT_LT(inkRight, right);
+}
+
 TEST(TextOut, EmptyOrBlankTextTakesOneLineAndDrawsNothing)
 {
     for (const QString& text : {QString(), QStringLiteral("    ")}) {
