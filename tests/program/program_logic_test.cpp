@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,11 +81,16 @@ TEST(ParagraphWriter, AdvancesByTheMeasuredLineHeightPlusTwo)
 
 TEST(StartScreen, NoticeCarriesBuildDateAndLibraryVersion)
 {
+    // The program's build date in the compiler's form ("Sep 30 2013"), whatever day the
+    // program and this test were compiled on.
     const QString notice = DoNoticeText();
-    const QString piece = QStringLiteral("%1/11219. ").arg(QLatin1String(__DATE__));
-    EXPECT_TRUE(notice.contains(piece)) << notice.toStdString();
-    EXPECT_TRUE(notice.startsWith(pStr(31)));
-    EXPECT_TRUE(notice.endsWith(pStr(201)));
+    ASSERT_TRUE(notice.startsWith(pStr(31)));
+    ASSERT_TRUE(notice.endsWith(pStr(201)));
+    const QString piece =
+        notice.mid(pStr(31).size(), notice.size() - pStr(31).size() - pStr(201).size());
+    const QRegularExpression form(QStringLiteral(
+        "^(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123]\\d \\d{4}/11219\\. $"));
+    EXPECT_TRUE(form.match(piece).hasMatch()) << piece.toStdString();
 }
 
 TEST(Launch, ScreenOf800By600IsEnough)

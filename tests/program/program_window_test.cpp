@@ -800,6 +800,15 @@ TEST_F(EarlierTests, ShowResultHandsThePersonToTheTestLibrary)
     ASSERT_EQ(column(0).first(), u"Ufærdig");
     click(button(91));
     EXPECT_TRUE(takeMessages().isEmpty());
+    // A double click only selects the row: the library is not called.
+    {
+        QTreeView* view = list();
+        const QPoint at = view->visualRect(view->model()->index(2, 0)).center();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    EXPECT_EQ(selectedRow(), 2);
+    EXPECT_TRUE(takeMessages().isEmpty());
+    EXPECT_EQ(app().currentScreen, EarlierTestsScreen);
     // "Anna" has no answers: the library's run type 5 says so.
     clickRow(2);
     ASSERT_EQ(list()->model()->index(2, 0).data().toString(), u"Anna");
