@@ -23,20 +23,6 @@ std::unique_ptr<QSettings> openRegistryKey(const QString& keyPath, bool localMac
     return settings;
 }
 
-void copyToBuffer(const QString& text, char* buffer, int size)
-{
-    if (!buffer || size <= 0)
-        return;
-    QByteArray utf8 = text.toUtf8();
-    qsizetype n = qMin<qsizetype>(utf8.size(), size - 1);
-    // Step back over continuation bytes so a character is never cut.
-    if (n < utf8.size())
-        while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
-            --n;
-    std::memcpy(buffer, utf8.constData(), static_cast<size_t>(n));
-    buffer[n] = '\0';
-}
-
 static QString utilString(int id)
 {
     static const QHash<int, QString> table =
@@ -53,7 +39,12 @@ static bool readValue(const char* keyPath, const char* valueName, bool localMach
     const QString name = QString::fromUtf8(valueName);
     if (!settings->contains(name))
         return false;
-    copyToBuffer(settings->value(name).toString(), buffer, size);
+    // A value that does not fit with its terminating NUL is not read: the buffer keeps
+    // what it held rather than a value cut short.
+    const QByteArray utf8 = settings->value(name).toString().toUtf8();
+    if (utf8.size() + 1 > size)
+        return false;
+    std::memcpy(buffer, utf8.constData(), static_cast<size_t>(utf8.size()) + 1);
     return true;
 }
 

@@ -15,8 +15,4 @@ namespace tessutil {
 TESSUTIL_EXPORT std::unique_ptr<QSettings> openRegistryKey(const QString& keyPath,
                                                            bool localMachine);
 
-// Copies text as UTF-8 into a buffer of the given size, NUL-terminated, without cutting a
-// character in two.
-TESSUTIL_EXPORT void copyToBuffer(const QString& text, char* buffer, int size);
-
 } // namespace tessutil

@@ -182,13 +182,17 @@ TEST(Registry, CurrentUserValuesRoundTripIntoA128ByteBuffer)
     EXPECT_EQ(cDoGetRegistryValue_Ex("SOFTWARE\\Tarnvale Rizurez\\Nowhere", "X", buffer), 1);
     EXPECT_STREQ(buffer, "unchanged");
 
-    // A long value fills at most 128 bytes, the NUL included.
-    const std::string longValue(300, 'v');
-    EXPECT_EQ(cDoSetRegistryValue(kKey, "Remarks", longValue.c_str()), 1);
+    // A value fits 128 bytes with its NUL; a longer one is not read and the buffer keeps
+    // what it held.
+    EXPECT_EQ(cDoSetRegistryValue(kKey, "Remarks", std::string(127, 'v').c_str()), 1);
     std::memset(buffer, '#', sizeof buffer);
     EXPECT_EQ(cDoGetRegistryValue_Ex(kKey, "Remarks", buffer), 1);
     EXPECT_EQ(std::strlen(buffer), 127u);
     EXPECT_EQ(buffer[128], '#');
+    EXPECT_EQ(cDoSetRegistryValue(kKey, "Remarks", std::string(128, 'v').c_str()), 1);
+    std::strcpy(buffer, "unchanged");
+    EXPECT_EQ(cDoGetRegistryValue_Ex(kKey, "Remarks", buffer), 1);
+    EXPECT_STREQ(buffer, "unchanged");
 
     // Keys further down are groups of their own.
     EXPECT_EQ(
@@ -216,10 +220,9 @@ TEST(Registry, LocalMachineSaysWhetherItRead)
     }
     EXPECT_EQ(cDoGetRegistryValueLocalMachine(kKey, "Connection", buffer), 1);
     EXPECT_STREQ(buffer, "Driver=SQLite3;");
-    std::memset(buffer, '#', sizeof buffer);
-    EXPECT_EQ(cDoGetRegistryValueLocalMachine(kKey, "Long", buffer), 1);
-    EXPECT_EQ(std::strlen(buffer), 1023u);
-    EXPECT_EQ(buffer[1024], '#');
+    std::strcpy(buffer, "unchanged");
+    EXPECT_EQ(cDoGetRegistryValueLocalMachine(kKey, "Long", buffer), 0);
+    EXPECT_STREQ(buffer, "unchanged");
     // Values of the current user are not the machine's.
     std::strcpy(buffer, "unchanged");
     cDoSetRegistryValue(kKey, "OnlyMine", "x");
