@@ -2,6 +2,7 @@
 // The program's database connection and its own statements: the register list, reading
 // one person, and removing a person.
 
+#include "odbc.h"
 #include "records.h"
 
 #include <QString>
@@ -15,6 +16,15 @@ struct PersonListRow {
     int day = 0, month = 0, year = 0; // 0 when the date is missing
     int sex = 0, age = 0;
     QString testleader, other;
+};
+
+// The list query's result columns, bound once and read per fetched row.
+struct PersonListColumns {
+    db::IntColumn id, sex, age;
+    db::TextColumn name, szid, testleader, other;
+    db::DateColumn date;
+    void bind(SQLHSTMT stmt);
+    PersonListRow row() const;
 };
 
 // Receives the rows in fetch order; returning false stops the reading.

@@ -35,17 +35,8 @@ QString listQuery(int sortColumn, bool descending)
            (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
 }
 
-int DoListPersons(const PersonListSink& list, int sortColumn, bool descending)
+void PersonListColumns::bind(SQLHSTMT stmt)
 {
-    db::Statement stmt(app().dbc);
-    if (!stmt.valid())
-        return DoShowDbError(SQL_NULL_HSTMT);
-    if (!db::succeeded(db::execDirect(stmt, listQuery(sortColumn, descending))))
-        DoShowDbError(stmt);
-
-    db::IntColumn id, sex, age;
-    db::TextColumn name, szid, testleader, other;
-    db::DateColumn date;
     id.bind(stmt, 1);
     name.bind(stmt, 2);
     szid.bind(stmt, 3);
@@ -54,6 +45,36 @@ int DoListPersons(const PersonListSink& list, int sortColumn, bool descending)
     age.bind(stmt, 6);
     testleader.bind(stmt, 7);
     other.bind(stmt, 8);
+}
+
+PersonListRow PersonListColumns::row() const
+{
+    PersonListRow r;
+    r.id = id.get();
+    r.name = name.value();
+    r.szid = szid.value();
+    if (date.indicator != SQL_NULL_DATA) {
+        r.day = date.value.day;
+        r.month = date.value.month;
+        r.year = date.value.year;
+    }
+    r.sex = sex.get();
+    r.age = age.get();
+    r.testleader = testleader.value();
+    r.other = other.value();
+    return r;
+}
+
+int DoListPersons(const PersonListSink& list, int sortColumn, bool descending)
+{
+    db::Statement stmt(app().dbc);
+    if (!stmt.valid())
+        return DoShowDbError(SQL_NULL_HSTMT);
+    if (!db::succeeded(db::execDirect(stmt, listQuery(sortColumn, descending))))
+        DoShowDbError(stmt);
+
+    PersonListColumns columns;
+    columns.bind(stmt);
 
     int result = 1;
     for (;;) {
@@ -64,19 +85,7 @@ int DoListPersons(const PersonListSink& list, int sortColumn, bool descending)
             result = DoShowDbError(stmt);
             break;
         }
-        PersonListRow row;
-        row.id = id.get();
-        row.name = name.value();
-        row.szid = szid.value();
-        if (date.indicator != SQL_NULL_DATA) {
-            row.day = date.value.day;
-            row.month = date.value.month;
-            row.year = date.value.year;
-        }
-        row.sex = sex.get();
-        row.age = age.get();
-        row.testleader = testleader.value();
-        row.other = other.value();
+        const PersonListRow row = columns.row();
         if (!list(row)) {
             result = 0;
             break;

@@ -36,17 +36,8 @@ long long bareQuery(int sortColumn, bool descending)
     db::Statement stmt(app().dbc);
     if (!db::succeeded(db::execDirect(stmt, listQuery(sortColumn, descending))))
         return -1;
-    db::IntColumn id, sex, age;
-    db::TextColumn name, szid, leader, other;
-    db::DateColumn date;
-    id.bind(stmt, 1);
-    name.bind(stmt, 2);
-    szid.bind(stmt, 3);
-    date.bind(stmt, 4);
-    sex.bind(stmt, 5);
-    age.bind(stmt, 6);
-    leader.bind(stmt, 7);
-    other.bind(stmt, 8);
+    PersonListColumns columns;
+    columns.bind(stmt);
     long long rows = 0;
     while (db::fetched(SQLFetch(stmt)))
         ++rows;
