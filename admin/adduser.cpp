@@ -1,5 +1,6 @@
 // kestrin-admin add-user NAME: a test leader account with a hashed password.
 #include "admincommands.h"
+#include "commandline.h"
 #include "connection.h"
 #include "odbc.h"
 #include "passwordhash.h"
@@ -85,4 +86,16 @@ int adminAddUser(const QString& name)
     db::commit(c.env, c.dbc);
     std::printf("Testlederen %s er oprettet.\n", qPrintable(name));
     return 0;
+}
+
+int addUserCommand(const QStringList& args)
+{
+    CommandLine line(QStringLiteral("add-user"), QStringLiteral("NAVN"),
+                     QStringLiteral("Opretter en testleder. Passwordet læses fra standard input "
+                                    "(uden ekko fra en terminal)."));
+    line.addArgument(QStringLiteral("NAVN"),
+                     QStringLiteral("testlederens brugernavn, 3 til 9 tegn"));
+    if (const auto done = line.parse(args, 1, 1))
+        return *done;
+    return adminAddUser(line.arguments().first());
 }

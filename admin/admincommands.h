@@ -1,5 +1,12 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+
+// The sub-commands as the tool's dispatch table calls them: each takes the words after its
+// name, parses them itself and returns the tool's exit code.
+int initCommand(const QStringList& args);
+int addUserCommand(const QStringList& args);
+int scoreCommand(const QStringList& args);
 
 int adminInit();
 int adminAddUser(const QString& name);

@@ -1,5 +1,6 @@
 // kestrin-admin init: the database of a new installation.
 #include "admincommands.h"
+#include "commandline.h"
 #include "connection.h"
 #include "odbc.h"
 #include "schema.h"
@@ -76,4 +77,15 @@ int adminInit()
     std::printf("Databasen er oprettet: %s\n",
                 embedded ? qPrintable(databasePath()) : "tabellerne i den delte database");
     return 0;
+}
+
+int initCommand(const QStringList& args)
+{
+    CommandLine line(QStringLiteral("init"), {},
+                     QStringLiteral("Opretter installationens database (KESTRIN.mdb) og "
+                                    "arbejdsgruppefil (vadiv.mdw) i denne mappe med tabellerne, "
+                                    "tælleren af person-ID'er og normrækkerne."));
+    if (const auto done = line.parse(args, 0, 0))
+        return *done;
+    return adminInit();
 }

@@ -1,35 +1,81 @@
 // kestrin-admin: the installation tool. It creates the database of an installation in the
-// current directory and the test leaders' accounts.
+// current directory and the test leaders' accounts, and scores answer lines in bulk.
 #include "admincommands.h"
+#include "messagebox.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
 
-static int usage()
+namespace {
+
+struct SubCommand {
+    const char* name;
+    int (*run)(const QStringList& args);
+    const char* summary;
+};
+
+// One line per sub-command; each parses its own arguments and answers its own --help.
+const SubCommand kCommands[] = {
+    {"init", initCommand, "opret databasen i denne mappe"},
+    {"add-user", addUserCommand, "opret en testleder (password fra standard input)"},
+    {"score", scoreCommand, "scor svarlinjer fra en fil eller standard input"},
+};
+
+QString toolUsage()
 {
-    std::fprintf(
-        stderr,
-        "Brug:\n"
-        "  kestrin-admin init            opret databasen i denne mappe\n"
-        "  kestrin-admin add-user NAVN   opret en testleder (password fra standard input)\n");
-    std::fprintf(stderr,
-                 "  kestrin-admin score [FIL]     scor svarlinjer (ID, køn, indlæggelse, svar)\n"
-                 "                                fra FIL eller standard input\n");
-    return 2;
+    QString text = QStringLiteral("Brug: kestrin-admin KOMMANDO [valgmuligheder] [argumenter]\n"
+                                  "       kestrin-admin --version | --help\n\n"
+                                  "Installationsværktøj til KESTRIN.\n\nKommandoer:\n");
+    for (const SubCommand& c : kCommands)
+        text += QStringLiteral("  %1%2\n")
+                    .arg(QLatin1String(c.name), -12)
+                    .arg(QString::fromUtf8(c.summary));
+    text += QStringLiteral("\n\"kestrin-admin KOMMANDO --help\" viser kommandoens brug.\n");
+    return text;
 }
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const QStringList args = application.arguments().mid(1);
-    if (args.isEmpty())
-        return usage();
-    const QString& command = args.first();
-    if (command == u"init" && args.size() == 1)
-        return adminInit();
-    if (command == u"add-user" && args.size() == 2)
-        return adminAddUser(args[1]);
-    if (command == u"score" && args.size() <= 2)
-        return adminScore(args.value(1));
-    return usage();
+    QCoreApplication::setApplicationName(QStringLiteral("kestrin-admin"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KESTRIN_VERSION));
+    tessutil::installDanishTranslations(&application);
+
+    QCommandLineParser parser;
+    // Everything from the sub-command's name on belongs to the sub-command.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Vis denne hjælp."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Vis versionen."));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addPositionalArgument(QStringLiteral("kommando"), {});
+    if (!parser.parse(application.arguments())) {
+        std::fprintf(stderr, "kestrin-admin: %s\n\n%s", qPrintable(parser.errorText()),
+                     qPrintable(toolUsage()));
+        return 2;
+    }
+    if (parser.isSet(version)) {
+        std::printf("kestrin-admin %s\n", KESTRIN_VERSION);
+        return 0;
+    }
+    if (parser.isSet(help)) {
+        std::printf("%s", qPrintable(toolUsage()));
+        return 0;
+    }
+    const QStringList words = parser.positionalArguments();
+    if (words.isEmpty()) {
+        std::fprintf(stderr, "%s", qPrintable(toolUsage()));
+        return 2;
+    }
+    for (const SubCommand& c : kCommands)
+        if (words.first() == QLatin1String(c.name))
+            return c.run(words.mid(1));
+    std::fprintf(stderr, "kestrin-admin: ukendt kommando \"%s\".\n\n%s", qPrintable(words.first()),
+                 qPrintable(toolUsage()));
+    return 2;
 }

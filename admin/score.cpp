@@ -10,6 +10,7 @@
 // lookup failed (its scale's base rate is 0); 1 the input or the database could not be read;
 // 2 wrong arguments.
 #include "admincommands.h"
+#include "commandline.h"
 #include "connection.h"
 #include "odbc.h"
 #include "scoring.h"
@@ -223,4 +224,21 @@ int adminScore(const QString& inputFile)
     if (skipped > 0)
         return kExitSkipped;
     return normFailed ? kExitNormFailed : 0;
+}
+
+int scoreCommand(const QStringList& args)
+{
+    CommandLine line(QStringLiteral("score"), QStringLiteral("[FIL]"),
+                     QStringLiteral("Scorer svarlinjer (ID, køn, indlæggelse, svar adskilt af "
+                                    "tabulator) mod installationens normer og skriver alle "
+                                    "skalaværdier og validiteten, én linje pr. test.\n"
+                                    "Afslutningskode: 0 alt scoret, 3 linjer sprunget over, "
+                                    "4 et normopslag mislykkedes, 1 input eller database kan "
+                                    "ikke læses, 2 forkerte argumenter."));
+    line.addArgument(QStringLiteral("FIL"),
+                     QStringLiteral("svarlinjerne (standard input uden FIL)"),
+                     QStringLiteral("[FIL]"));
+    if (const auto done = line.parse(args, 0, 1))
+        return *done;
+    return adminScore(line.arguments().value(0));
 }

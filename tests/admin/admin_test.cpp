@@ -26,15 +26,24 @@ ToolRun run(const QString& folder, const QStringList& args, const QByteArray& in
             QString::fromUtf8(p.readAllStandardError())};
 }
 
-QString isql(const QString& connection, const QByteArray& commands)
+// The rows of one query's single column, as isql prints them below the column's name.
+QStringList isql(const QString& connection, const QByteArray& query)
 {
     QProcess p;
     p.start(QStringLiteral("isql"), {QStringLiteral("-k"), connection, QStringLiteral("-b"),
                                      QStringLiteral("-d|"), QStringLiteral("-c")});
-    p.write(commands);
+    p.write(query + '\n');
     p.closeWriteChannel();
     p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines.mid(1);
+}
+
+QString sqliteConnection(const QString& folder)
+{
+    return QStringLiteral("DRIVER=SQLite3;Database=%1/KESTRIN.mdb;").arg(folder);
 }
 
 // No installation settings: the embedded default.
@@ -61,20 +70,20 @@ TEST(Admin, InitMakesTheDatabaseOnceAndIsqlSeesIt)
         return f.readAll();
     }();
     ToolRun second = run(dir.path(), {QStringLiteral("init")});
-    EXPECT_NE(second.code, 0);
-    EXPECT_TRUE(second.err.contains(QStringLiteral("findes allerede"))) << second.err.toStdString();
+    EXPECT_EQ(second.code, 1);
+    EXPECT_EQ(second.err,
+              QStringLiteral("kestrin-admin: databasen %1 findes allerede. Intet er ændret.\n")
+                  .arg(dir.filePath(QStringLiteral("KESTRIN.mdb"))));
     QFile f(dir.filePath(QStringLiteral("KESTRIN.mdb")));
     f.open(QIODevice::ReadOnly);
     EXPECT_EQ(f.readAll(), before);
 
-    const QString connection = QStringLiteral("DRIVER=SQLite3;Database=%1;")
-                                   .arg(dir.filePath(QStringLiteral("KESTRIN.mdb")));
-    const QString tables = isql(connection, "help\n");
-    for (const char* table : {"PERSONALDATA", "PASECDATA", "NORMER", "SEC", "PERSONIDCOUNTER"})
-        EXPECT_TRUE(tables.contains(QLatin1String(table))) << table << "\n" << tables.toStdString();
-    EXPECT_TRUE(
-        isql(connection, "SELECT LASTID FROM PERSONIDCOUNTER\n").contains(QStringLiteral("0")));
-    EXPECT_TRUE(isql(connection, "SELECT COUNT(*) FROM NORMER\n").contains(QStringLiteral("52")));
+    const QString connection = sqliteConnection(dir.path());
+    EXPECT_EQ(isql(connection, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+              QStringList({"NORMER", "PASECDATA", "PERSONALDATA", "PERSONIDCOUNTER", "SEC"}));
+    EXPECT_EQ(isql(connection, "SELECT LASTID FROM PERSONIDCOUNTER"), QStringList{"0"});
+    EXPECT_EQ(isql(connection, "SELECT COUNT(*) FROM NORMER"), QStringList{"52"});
+    EXPECT_EQ(isql(connection, "SELECT COUNT(*) FROM PERSONALDATA"), QStringList{"0"});
 }
 
 TEST(Admin, AddUserStoresTheHashedFormOnly)
@@ -87,29 +96,66 @@ TEST(Admin, AddUserStoresTheHashedFormOnly)
         run(dir.path(), {QStringLiteral("add-user"), QStringLiteral("lone")}, "Sø'd;9x\n");
     ASSERT_EQ(added.code, 0) << added.err.toStdString();
     EXPECT_FALSE(added.out.contains(QStringLiteral("Sø'd;9x")));
-    const QString connection = QStringLiteral("DRIVER=SQLite3;Database=%1;")
-                                   .arg(dir.filePath(QStringLiteral("KESTRIN.mdb")));
-    const QString stored = isql(connection, "SELECT PASSWORD FROM SEC WHERE USERID = 'lone'\n");
-    EXPECT_TRUE(stored.contains(QStringLiteral("$argon2id$"))) << stored.toStdString();
-    EXPECT_FALSE(stored.contains(QStringLiteral("Sø'd;9x")));
+    const QString connection = sqliteConnection(dir.path());
+    const QStringList stored = isql(connection, "SELECT PASSWORD FROM SEC WHERE USERID = 'lone'");
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(stored[0].startsWith(QStringLiteral("$argon2id$"))) << stored[0].toStdString();
+    EXPECT_FALSE(stored[0].contains(QStringLiteral("Sø'd;9x")));
 
     struct Case {
         QStringList args;
         QByteArray input;
+        int code;
+        const char* reason;
     } refused[] = {
-        {{QStringLiteral("add-user"), QStringLiteral("lone")}, "andet12\n"},     // exists
-        {{QStringLiteral("add-user"), QStringLiteral("ab")}, "hemmelig\n"},      // short name
-        {{QStringLiteral("add-user"), QStringLiteral("anden")}, "ab\n"},         // short password
-        {{QStringLiteral("add-user"), QStringLiteral("anden")}, "0123456789\n"}, // never matches
-        {{QStringLiteral("add-user")}, {}},
-        {{QStringLiteral("frobnicate")}, {}},
+        {{"add-user", "lone"}, "andet12\n", 1, "brugeren lone findes allerede. Intet er ændret."},
+        {{"add-user", "ab"}, "hemmelig\n", 2, "brugernavnet skal have 3 til 9 tegn."},
+        {{"add-user", "anden"}, "ab\n", 2, "passwordet skal have 3 til 9 tegn."},
+        // Ten characters could never be typed at the login.
+        {{"add-user", "anden"}, "0123456789\n", 2, "passwordet skal have 3 til 9 tegn."},
+        {{"add-user"}, {}, 2, "kestrin-admin add-user: der mangler et argument."},
+        {{"add-user", "anden", "mere"}, {}, 2, "kestrin-admin add-user: for mange argumenter."},
+        {{"add-user", "--admin", "anden"}, {}, 2, "Ukendt valgmulighed 'admin'."},
+        {{"frobnicate"}, {}, 2, "kestrin-admin: ukendt kommando \"frobnicate\"."},
     };
     for (const Case& c : refused) {
         ToolRun r = run(dir.path(), c.args, c.input);
-        EXPECT_NE(r.code, 0) << c.args.join(u' ').toStdString();
-        EXPECT_FALSE(r.err.isEmpty());
+        EXPECT_EQ(r.code, c.code) << c.args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.reason)))
+            << c.args.join(u' ').toStdString() << "\n"
+            << r.err.toStdString();
     }
-    EXPECT_TRUE(isql(connection, "SELECT COUNT(*) FROM SEC\n").contains(QStringLiteral("1")));
+    EXPECT_EQ(isql(connection, "SELECT USERID FROM SEC"), QStringList{"lone"});
+}
+
+TEST(Admin, EveryCommandAnswersHelpAndTheToolItsVersion)
+{
+    QTemporaryDir dir;
+    clearInstallSettings();
+    ToolRun version = run(dir.path(), {"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, QStringLiteral("kestrin-admin 1.0\n"));
+
+    ToolRun help = run(dir.path(), {"--help"});
+    EXPECT_EQ(help.code, 0);
+    for (const char* command : {"init", "add-user", "score"})
+        EXPECT_TRUE(help.out.contains(QStringLiteral("\n  %1 ").arg(QLatin1String(command))))
+            << command << "\n"
+            << help.out.toStdString();
+    ToolRun bare = run(dir.path(), {});
+    EXPECT_EQ(bare.code, 2);
+    EXPECT_EQ(bare.err, help.out);
+
+    for (const char* command : {"init", "add-user", "score"}) {
+        ToolRun r = run(dir.path(), {QLatin1String(command), "--help"});
+        EXPECT_EQ(r.code, 0) << command;
+        EXPECT_TRUE(
+            r.out.startsWith(QStringLiteral("Brug: kestrin-admin %1").arg(QLatin1String(command))))
+            << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("--help"))) << r.out.toStdString();
+    }
+    // Help does not run the command.
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
 TEST(Admin, InitOnASharedServerCreatesTheSameTablesOnce)
@@ -125,7 +171,9 @@ TEST(Admin, InitOnASharedServerCreatesTheSameTablesOnce)
     db->install();
     QTemporaryDir other;
     ToolRun again = run(other.path(), {QStringLiteral("init")});
-    EXPECT_NE(again.code, 0);
-    EXPECT_TRUE(again.err.contains(QStringLiteral("allerede"))) << again.err.toStdString();
+    EXPECT_EQ(again.code, 1);
+    EXPECT_EQ(
+        again.err,
+        QStringLiteral("kestrin-admin: databasen har allerede tabellerne. Intet er ændret.\n"));
     EXPECT_FALSE(QFile::exists(other.filePath(QStringLiteral("KESTRIN.mdb"))));
 }
