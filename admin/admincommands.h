@@ -7,6 +7,8 @@
 int initCommand(const QStringList& args);
 int addUserCommand(const QStringList& args);
 int scoreCommand(const QStringList& args);
+int exportCommand(const QStringList& args); // export.cpp
+int backupCommand(const QStringList& args); // backup.cpp
 
 int adminInit();
 int adminAddUser(const QString& name);

@@ -20,6 +20,8 @@ const SubCommand kCommands[] = {
     {"init", initCommand, "opret databasen i denne mappe"},
     {"add-user", addUserCommand, "opret en testleder (password fra standard input)"},
     {"score", scoreCommand, "scor svarlinjer fra en fil eller standard input"},
+    {"export", exportCommand, "eksporter alle gennemførte tests som tekstfil"},
+    {"backup", backupCommand, "tag en sikkerhedskopi af databasen"},
 };
 
 QString toolUsage()

@@ -1,0 +1,144 @@
+// kestrin-admin export [--groups LIST|all] [--encoding cp1252|utf-8] [-o FILE]: every
+// completed test in the export file's format, to standard output or to FILE. FILE is
+// replaced only when the export is complete, so a failed nightly run leaves the last good
+// file in place.
+//
+// Exit codes: 0 written; 4 written, but a norm lookup failed (those base rates are 0 before
+// the adjustments); 1 the database or the output failed (FILE untouched); 2 wrong arguments.
+#include "admincommands.h"
+#include "connection.h"
+#include "exportfile.h"
+#include "odbc.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QSaveFile>
+#include <cstdio>
+
+namespace {
+
+constexpr int kExitNormFailed = 4;
+
+void complain(const QString& text)
+{
+    std::fprintf(stderr, "kestrin-admin: export: %s\n", qPrintable(text));
+}
+
+} // namespace
+
+int adminExport(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Eksporterer alle gennemførte tests som tabulator-separeret tekst: en linje pr. "
+        "besvarelse efter en overskriftslinje, hvert felt efterfulgt af et tabulatortegn, "
+        "linjeskift CR LF.\n\nGrupper: 0 navn, 1 alder, 2 køn, 3 teststed, 4 indlæggelse, "
+        "5 testleder, 6 i øvrigt, 7 testdato, 8 svar på item 1-175, 9 råscorer, "
+        "10 base rates."));
+    parser.addHelpOption();
+    const QCommandLineOption groupsOption(
+        QStringLiteral("groups"),
+        QStringLiteral("Grupper adskilt af komma (0 til 10), eller all (standard)."),
+        QStringLiteral("LISTE"), QStringLiteral("all"));
+    const QCommandLineOption encodingOption(
+        QStringLiteral("encoding"), QStringLiteral("cp1252 (standard, Windows-1252) eller utf-8."),
+        QStringLiteral("KODNING"), QStringLiteral("cp1252"));
+    const QCommandLineOption outputOption(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("Skriv til FIL i stedet for standard output."), QStringLiteral("FIL"));
+    parser.addOptions({groupsOption, encodingOption, outputOption});
+    if (!parser.parse(QStringList{QStringLiteral("kestrin-admin export")} + arguments)) {
+        complain(parser.errorText());
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        complain(QStringLiteral("ukendt argument: %1").arg(parser.positionalArguments().first()));
+        return 2;
+    }
+    exportfile::Groups groups;
+    if (!exportfile::parseGroups(parser.value(groupsOption), &groups)) {
+        complain(QStringLiteral("--groups skal være all eller tal fra 0 til 10 adskilt af komma"));
+        return 2;
+    }
+    const QString encodingName = parser.value(encodingOption).toLower();
+    exportfile::Encoding encoding;
+    if (encodingName == u"cp1252" || encodingName == u"windows-1252")
+        encoding = exportfile::Encoding::Windows1252;
+    else if (encodingName == u"utf-8" || encodingName == u"utf8")
+        encoding = exportfile::Encoding::Utf8;
+    else {
+        complain(QStringLiteral("--encoding skal være cp1252 eller utf-8"));
+        return 2;
+    }
+
+    AdminConnection connection;
+    if (!connection.open())
+        return 1;
+
+    const QString path = parser.value(outputOption);
+    QSaveFile file(path);
+    QFile standardOutput;
+    QIODevice* out = nullptr;
+    if (path.isEmpty()) {
+        if (!standardOutput.open(stdout, QIODevice::WriteOnly)) {
+            complain(standardOutput.errorString());
+            return 1;
+        }
+        out = &standardOutput;
+    } else {
+        if (!file.open(QIODevice::WriteOnly)) {
+            complain(QStringLiteral("%1: %2").arg(path, file.errorString()));
+            return 1;
+        }
+        out = &file;
+    }
+
+    exportfile::ExportHooks hooks;
+    auto lookupFailed = [](const char* code, const QString& text) {
+        complain(QStringLiteral("normopslag for skala %1: %2")
+                     .arg(QLatin1String(code),
+                          text.isEmpty() ? QStringLiteral("Error i databasanrop.") : text));
+    };
+    hooks.showDbError = [&connection](SQLHSTMT stmt) {
+        const QString text = db::firstDiagnostic(connection.env, connection.dbc, stmt).message;
+        complain(text.isEmpty() ? QStringLiteral("Error i databasanrop.") : text);
+    };
+    hooks.scoring.env = connection.env;
+    hooks.scoring.dbc = connection.dbc;
+    hooks.scoring.showFetchResult = lookupFailed;
+    hooks.scoring.showDbError = [&connection, lookupFailed](const char* code, SQLHSTMT stmt) {
+        lookupFailed(code, db::firstDiagnostic(connection.env, connection.dbc, stmt).message);
+    };
+    const exportfile::ExportResult result =
+        exportfile::exportTests(connection.env, connection.dbc, groups, encoding, *out, hooks);
+
+    bool written = !result.writeFailed && !result.databaseFailed;
+    if (path.isEmpty()) {
+        written = standardOutput.flush() && written;
+    } else if (written) {
+        written = file.commit();
+    } else {
+        file.cancelWriting();
+    }
+    if (result.writeFailed || !written) {
+        complain(
+            QStringLiteral("eksporten blev ikke skrevet færdig%1")
+                .arg(path.isEmpty() ? QString() : QStringLiteral("; %1 er uændret").arg(path)));
+        if (!path.isEmpty() && !file.errorString().isEmpty() && result.writeFailed)
+            complain(file.errorString());
+        return 1;
+    }
+    if (result.replacedFields > 0)
+        complain(QStringLiteral("%1 felter havde tegn, som Windows-1252 ikke har; de er skrevet "
+                                "som \"?\" (--encoding utf-8 bevarer dem).")
+                     .arg(result.replacedFields));
+    if (result.testsWithFailedLookup > 0)
+        complain(QStringLiteral("normopslaget mislykkedes for %1 tests.")
+                     .arg(result.testsWithFailedLookup));
+    complain(QStringLiteral("%1 tests eksporteret.").arg(result.rows));
+    return result.testsWithFailedLookup > 0 ? kExitNormFailed : 0;
+}

@@ -1,0 +1,266 @@
+#include "backup.h"
+
+#include "installsettings.h"
+#include "odbc.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString dbmsName(SQLHDBC dbc)
+{
+    char name[128] = {};
+    SQLSMALLINT length = 0;
+    if (!db::fetched(SQLGetInfo(dbc, SQL_DBMS_NAME, name, sizeof name, &length)))
+        return {};
+    return QString::fromLatin1(name);
+}
+
+// Flushes the finished copy to the disk before it takes the target's name.
+bool syncFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Moves the checked copy over the target in one step.
+bool replaceTarget(const QString& from, const QString& to, QString* error)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    *error = systemError(errno);
+    return false;
+}
+
+QString diagnostic(SQLHENV env, SQLHDBC dbc, SQLHSTMT stmt)
+{
+    const QString text = db::firstDiagnostic(env, dbc, stmt).message;
+    return text.isEmpty() ? QStringLiteral("Error i databasanrop.") : text;
+}
+
+// Runs a statement with one text parameter; the driver's text in *error when it fails.
+bool execWithPath(SQLHENV env, SQLHDBC dbc, const QString& sql, const QString& path, QString* error)
+{
+    db::Statement stmt(dbc);
+    db::TextParam param(path);
+    if (!stmt.valid() || !db::succeeded(db::prepare(stmt, sql)) ||
+        !db::succeeded(param.bind(stmt, 1, SQLULEN(param.utf8.size() + 1))) ||
+        !db::fetched(SQLExecute(stmt))) {
+        *error = diagnostic(env, dbc, stmt.valid() ? stmt.handle() : SQL_NULL_HSTMT);
+        return false;
+    }
+    return true;
+}
+
+// The copy opens as the register and passes the integrity check.
+bool checkSQLiteCopy(SQLHENV env, SQLHDBC dbc, const QString& path, QString* error)
+{
+    if (!execWithPath(env, dbc, QStringLiteral("ATTACH DATABASE ? AS KESTRIN_BACKUP_CHECK"), path,
+                      error))
+        return false;
+    bool ok = false;
+    {
+        db::Statement stmt(dbc);
+        db::LongTextColumn verdict;
+        if (stmt.valid() &&
+            db::succeeded(db::execDirect(
+                stmt, QStringLiteral("PRAGMA KESTRIN_BACKUP_CHECK.integrity_check"))) &&
+            db::succeeded(verdict.bind(stmt, 1)) && db::fetched(SQLFetch(stmt))) {
+            ok = verdict.value() == u"ok";
+            if (!ok)
+                *error = verdict.value();
+        } else {
+            *error = diagnostic(env, dbc, stmt.valid() ? stmt.handle() : SQL_NULL_HSTMT);
+        }
+    }
+    if (ok) {
+        db::Statement stmt(dbc);
+        ok = stmt.valid() &&
+             db::succeeded(db::execDirect(
+                 stmt, QStringLiteral("SELECT COUNT(*) FROM KESTRIN_BACKUP_CHECK.PERSONALDATA")));
+        if (!ok)
+            *error = diagnostic(env, dbc, stmt.valid() ? stmt.handle() : SQL_NULL_HSTMT);
+    }
+    db::Statement detach(dbc);
+    if (detach.valid())
+        db::execDirect(detach, QStringLiteral("DETACH DATABASE KESTRIN_BACKUP_CHECK"));
+    return ok;
+}
+
+BackupOutcome backupSQLite(SQLHENV env, SQLHDBC dbc, QTemporaryFile& copy, const QString& target)
+{
+    BackupOutcome outcome;
+    if (!execWithPath(env, dbc, QStringLiteral("VACUUM INTO ?"), copy.fileName(), &outcome.error) ||
+        !checkSQLiteCopy(env, dbc, copy.fileName(), &outcome.error))
+        return outcome;
+    if (!syncFile(copy.fileName())) {
+        outcome.error = systemError(errno);
+        return outcome;
+    }
+    outcome.ok = replaceTarget(copy.fileName(), target, &outcome.error);
+    return outcome;
+}
+
+// Runs a PostgreSQL client tool with the connection values in its environment only.
+bool runTool(const QString& tool, const QStringList& args, const ConnectionValues& values,
+             QString* error)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty()) {
+        *error = QStringLiteral("%1 findes ikke på denne maskine.").arg(tool);
+        return false;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    auto set = [&environment](const char* name, const QString& value) {
+        if (value.isEmpty())
+            environment.remove(QLatin1String(name));
+        else
+            environment.insert(QLatin1String(name), value);
+    };
+    set("PGHOST", values.host);
+    set("PGPORT", values.port);
+    set("PGDATABASE", values.database);
+    set("PGUSER", values.user);
+    set("PGPASSWORD", values.password);
+    set("PGSSLMODE", values.sslmode);
+    environment.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("20"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProgram(program);
+    process.setArguments(args);
+    process.start();
+    if (!process.waitForStarted() || !process.waitForFinished(-1) ||
+        process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        QString text = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        *error = text.isEmpty() ? process.errorString() : text;
+        return false;
+    }
+    return true;
+}
+
+BackupOutcome backupPostgreSQL(const QString& databaseFolder, QTemporaryFile& copy,
+                               const QString& target)
+{
+    BackupOutcome outcome;
+    InstallSettings settings = readInstallSettings();
+    const QDir folder(databaseFolder);
+    const ConnectionValues values = parseConnectionString(formatConnectionString(
+        settings.connectionTemplate, folder.filePath(QStringLiteral("KESTRIN.mdb")),
+        folder.filePath(QStringLiteral("vadiv.mdw")), settings.user, settings.password));
+    settings.password.fill(u'\0');
+    const QString file = copy.fileName();
+    if (!runTool(QStringLiteral("pg_dump"),
+                 {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+                  QStringLiteral("--file=") + file},
+                 values, &outcome.error) ||
+        !runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file}, values,
+                 &outcome.error))
+        return outcome;
+    if (!syncFile(file)) {
+        outcome.error = systemError(errno);
+        return outcome;
+    }
+    outcome.ok = replaceTarget(file, target, &outcome.error);
+    return outcome;
+}
+
+} // namespace
+
+ConnectionValues parseConnectionString(const QString& connection)
+{
+    ConnectionValues v;
+    qsizetype i = 0;
+    while (i < connection.size()) {
+        const qsizetype eq = connection.indexOf(u'=', i);
+        if (eq < 0)
+            break;
+        const QString key = connection.mid(i, eq - i).trimmed().toLower();
+        QString value;
+        qsizetype j = eq + 1;
+        while (j < connection.size() && connection[j].isSpace())
+            ++j;
+        if (j < connection.size() && connection[j] == u'{') {
+            for (++j; j < connection.size(); ++j) {
+                if (connection[j] == u'}') {
+                    if (j + 1 < connection.size() && connection[j + 1] == u'}') {
+                        value += u'}';
+                        ++j;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                value += connection[j];
+            }
+            const qsizetype semi = connection.indexOf(u';', j);
+            i = semi < 0 ? connection.size() : semi + 1;
+        } else {
+            const qsizetype semi = connection.indexOf(u';', j);
+            value = connection.mid(j, (semi < 0 ? connection.size() : semi) - j).trimmed();
+            i = semi < 0 ? connection.size() : semi + 1;
+        }
+        if (key == u"server" || key == u"servername" || key == u"host")
+            v.host = value;
+        else if (key == u"port")
+            v.port = value;
+        else if (key == u"database" || key == u"dbname")
+            v.database = value;
+        else if (key == u"uid" || key == u"username" || key == u"user")
+            v.user = value;
+        else if (key == u"pwd" || key == u"password")
+            v.password = value;
+        else if (key == u"sslmode")
+            v.sslmode = value;
+    }
+    return v;
+}
+
+BackupOutcome DoBackupTo(SQLHENV env, SQLHDBC dbc, const QString& databaseFolder,
+                         const QString& target)
+{
+    BackupOutcome outcome;
+    const QFileInfo info(target);
+    if (info.isDir()) {
+        outcome.error = systemError(EISDIR);
+        return outcome;
+    }
+    const QDir folder = info.absoluteDir();
+    if (!folder.exists()) {
+        outcome.error = systemError(ENOENT);
+        return outcome;
+    }
+    // The copy is made under a name of its own beside the target, so the move is one step
+    // on the same file system and an unfinished copy never carries the target's name.
+    QTemporaryFile copy(folder.filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
+    if (!copy.open()) {
+        outcome.error = copy.errorString();
+        return outcome;
+    }
+    copy.close();
+    const QString engine = dbmsName(dbc);
+    if (engine.contains(u"PostgreSQL", Qt::CaseInsensitive))
+        outcome = backupPostgreSQL(databaseFolder, copy, info.absoluteFilePath());
+    else
+        outcome = backupSQLite(env, dbc, copy, info.absoluteFilePath());
+    if (outcome.ok)
+        copy.setAutoRemove(false);
+    return outcome;
+}

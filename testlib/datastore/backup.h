@@ -1,0 +1,29 @@
+#pragma once
+// A consistent backup of the register, made through the database itself.
+//
+// SQLite: VACUUM INTO a temporary file beside the target through the open connection (a
+// snapshot of committed data, whatever other workstations write meanwhile); the copy is
+// attached and must pass PRAGMA integrity_check before it is moved to the target's name.
+// PostgreSQL: a pg_dump archive (custom format, one consistent snapshot) written to a
+// temporary file with the installation's connection values, the password passed in the
+// tool's environment; the archive must list with pg_restore before it is moved into place.
+// A failure leaves any earlier file of the target's name untouched.
+
+#include <QString>
+#include <sql.h>
+
+struct BackupOutcome {
+    bool ok = false;
+    QString error; // the database's or the tool's own text, or the system's for a file error
+};
+
+// Backs up the database on the connection to `target`. `databaseFolder` is the folder the
+// installation's connection values are formed with (the start-up folder).
+BackupOutcome DoBackupTo(SQLHENV env, SQLHDBC dbc, const QString& databaseFolder,
+                         const QString& target);
+
+// The values of an ODBC connection string by lower-case key; values in braces unwrapped.
+struct ConnectionValues {
+    QString host, port, database, user, password, sslmode;
+};
+ConnectionValues parseConnectionString(const QString& connection);

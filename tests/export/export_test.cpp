@@ -1,0 +1,434 @@
+// The export file on both engines: whole files compared byte for byte for a small crafted
+// register, the score columns against the per-test norm lookups, the mends (no split rows,
+// code-page replacements counted, one report for many tests with a missing norm value),
+// cancelling, and a failing output or database.
+#include "exportfile.h"
+#include "installsettings.h"
+#include "odbc.h"
+#include "testenv.h"
+
+#include <QBuffer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace exportfile;
+
+namespace {
+
+const QByteArray kAnswers17 = "0" + QByteArray("12").repeated(87) + "9";
+const QByteArray kAnswers5a = "0" + QByteArray(175, '2');
+const QByteArray kAnswers5b = "0" + QByteArray(175, '9');
+
+// The line ends and tabs of the file spelled out.
+QByteArray line(const QList<QByteArray>& fields)
+{
+    QByteArray out;
+    for (const QByteArray& f : fields)
+        out += f + '\t';
+    return out + "\r\n";
+}
+
+QByteArray answerFields(const QByteArray& answers)
+{
+    QByteArray out;
+    for (int i = 1; i <= 175; ++i)
+        out += answers.mid(i, 1) + '\t';
+    return out;
+}
+
+struct Reports {
+    QStringList dbErrors;
+    QStringList lookups; // "<code>:<result or diagnostic>"
+};
+
+class Export : public testing::TestWithParam<Engine> {
+  protected:
+    void SetUp() override
+    {
+        if (GetParam() == Engine::PostgreSQL && !postgresAvailable())
+            GTEST_SKIP() << "no PostgreSQL server for this run";
+        db = TestDatabase::create(GetParam());
+        ASSERT_TRUE(db);
+    }
+
+    void addRegister()
+    {
+        const QString rows[] = {
+            QStringLiteral("INSERT INTO PERSONALDATA (ID, NAME, SZID, SEX, AGE, TESTLEADER, "
+                           "PDDATE, OTHER, PASECDATA_COUNT, EXTRA2) VALUES (17, 'Anna Ærø', "
+                           "'Kbh', 2, 30, 'Lis', '2012-11-05', 'ingen', 2, 1)"),
+            QStringLiteral("INSERT INTO PERSONALDATA (ID, NAME, SZID, SEX, AGE, TESTLEADER, "
+                           "PDDATE, OTHER, PASECDATA_COUNT, EXTRA2) VALUES (5, 'Bo \"B\"; "
+                           "Ω\tx\ny\U0001F600', 'Århus', 1, 45, 'Kim', '2013-01-02', 'ø€\r', "
+                           "1, 1)"),
+            QStringLiteral("INSERT INTO PERSONALDATA (ID, NAME, SZID, SEX, AGE, TESTLEADER, "
+                           "PDDATE, OTHER, PASECDATA_COUNT, EXTRA2) VALUES (9, 'Uden svar', "
+                           "'Kbh', 1, 50, 'Lis', '2013-01-02', '', 1, 0)"),
+            QStringLiteral("INSERT INTO PERSONALDATA (ID, NAME, SZID, SEX, AGE, TESTLEADER, "
+                           "PDDATE, OTHER, PASECDATA_COUNT, EXTRA2) VALUES (12, 'Halv', "
+                           "'Kbh', 2, 22, 'Lis', '2013-01-02', '', 3, 0)"),
+            answerRow(17, kAnswers17, "2012-11-05", 9),
+            answerRow(5, kAnswers5a, "2013-01-02", 9),
+            answerRow(5, kAnswers5b, "2014-12-31", 9),
+            answerRow(12, kAnswers5a, "2013-01-02", 1),
+        };
+        for (const QString& sql : rows) {
+            QString error;
+            ASSERT_TRUE(db->exec(sql, &error)) << error.toStdString();
+        }
+    }
+
+    static QString answerRow(int id, const QByteArray& answers, const char* date, int mode)
+    {
+        return QStringLiteral("INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, TESTDATE, "
+                              "QUESTIONNUMBER, MODE) VALUES (%1, '%2', '%3', 175, %4)")
+            .arg(id)
+            .arg(QString::fromLatin1(answers), QLatin1String(date))
+            .arg(mode);
+    }
+
+    ExportHooks hooks()
+    {
+        ExportHooks h;
+        h.showDbError = [this](SQLHSTMT stmt) {
+            reports.dbErrors << db::firstDiagnostic(db->env(), db->dbc(), stmt).message;
+        };
+        h.scoring.env = db->env();
+        h.scoring.dbc = db->dbc();
+        h.scoring.showFetchResult = [this](const char* code, const QString& name) {
+            reports.lookups << QLatin1String(code) + u':' + name;
+        };
+        h.scoring.showDbError = [this](const char* code, SQLHSTMT) {
+            reports.lookups << QLatin1String(code) + QStringLiteral(":box");
+        };
+        return h;
+    }
+
+    QByteArray run(const Groups& groups, Encoding encoding = Encoding::Windows1252)
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        result = exportTests(db->env(), db->dbc(), groups, encoding, buffer, hooks());
+        return buffer.data();
+    }
+
+    static Groups only(std::initializer_list<int> list)
+    {
+        Groups g;
+        for (int i : list)
+            g.set(size_t(i));
+        return g;
+    }
+
+    // The file with the two rows of person 5 in either order (the statement orders by ID).
+    static void expectFile(const QByteArray& file, const QByteArray& header,
+                           const QByteArray& row5a, const QByteArray& row5b,
+                           const QByteArray& row17)
+    {
+        const QByteArray one = header + row5a + row5b + row17;
+        const QByteArray other = header + row5b + row5a + row17;
+        EXPECT_TRUE(file == one || file == other) << "got:\n"
+                                                  << file.toStdString() << "\nwanted:\n"
+                                                  << one.toStdString();
+    }
+
+    // Each data line's fields (the trailing empty field after the last tab dropped).
+    static QList<QList<QByteArray>> rows(const QByteArray& file)
+    {
+        QList<QList<QByteArray>> out;
+        const QList<QByteArray> lines = file.split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            if (lines[i].isEmpty())
+                continue;
+            QList<QByteArray> fields = lines[i].chopped(1).split('\t');
+            fields.removeLast();
+            out << fields;
+        }
+        return out;
+    }
+
+    std::unique_ptr<TestDatabase> db;
+    ExportResult result;
+    Reports reports;
+};
+
+TEST_P(Export, EachPersonGroupAloneWritesItsHeaderAndValue)
+{
+    addRegister();
+    struct Case {
+        int group;
+        QByteArray header, value5a, value5b, value17;
+    };
+    const Case cases[] = {
+        {GroupName, "NAVN", "Bo \"B\"; ? x y?", "Bo \"B\"; ? x y?", "Anna \xC6r\xF8"},
+        {GroupAge, "ALDER", "45", "45", "30"},
+        {GroupSex, "KON_1M2K", "1", "1", "2"},
+        {GroupPlace, "TESTSTED", "\xC5rhus", "\xC5rhus", "Kbh"},
+        {GroupInpatient, "INDL\xC6GGELSE_123", "1", "1", "2"},
+        {GroupLeader, "TESTLEDER", "Kim", "Kim", "Lis"},
+        {GroupOther, "\xD8VRIGT", "\xF8\x80 ", "\xF8\x80 ", "ingen"},
+        {GroupDate, "TESTDATO", "02-01-2013", "31-12-2014", "05-11-2012"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        const QByteArray file = run(only({c.group}));
+        expectFile(file, line({"NID", c.header}), line({"5", c.value5a}), line({"5", c.value5b}),
+                   line({"17", c.value17}));
+        EXPECT_EQ(result.rows, 3);
+        EXPECT_EQ(result.replacedFields, c.group == GroupName ? 2 : 0);
+        EXPECT_TRUE(reports.dbErrors.isEmpty());
+    }
+}
+
+TEST_P(Export, AnswersAloneNeedNoNormTable)
+{
+    addRegister();
+    // Without a norm table any scoring would fail loudly; the answers alone read none.
+    ASSERT_TRUE(db->exec(QStringLiteral("DROP TABLE NORMER")));
+    const QByteArray file = run(only({GroupAnswers}));
+    QByteArray header = "NID\t";
+    for (int i = 1; i <= 175; ++i)
+        header += 'I' + QByteArray::number(i).rightJustified(2, '0') + '\t';
+    header += "\r\n";
+    ASSERT_TRUE(header.contains("\tI01\tI02\t") && header.contains("\tI09\tI10\t") &&
+                header.contains("\tI99\tI100\t") && header.endsWith("\tI175\t\r\n"));
+    expectFile(file, header, "5\t" + answerFields(kAnswers5a) + "\r\n",
+               "5\t" + answerFields(kAnswers5b) + "\r\n",
+               "17\t" + answerFields(kAnswers17) + "\r\n");
+    EXPECT_TRUE(reports.dbErrors.isEmpty());
+    EXPECT_TRUE(reports.lookups.isEmpty());
+}
+
+TEST_P(Export, GroupsAreWrittenInGroupOrderWithScoresFromTheNormTable)
+{
+    addRegister();
+    const QByteArray file = run(only({GroupBaseRates, GroupName}));
+    QByteArray header = "NID\tNAVN\t";
+    for (const char* code :
+         {"X", "Y", "Z", "1", "2A", "2B", "3", "4", "5", "6A", "6B", "7",  "8A", "8B",
+          "S", "C", "P", "A", "H",  "N",  "D", "B", "T", "R",  "SS", "CC", "PP"})
+        header += QByteArray("EB_") + code + '\t';
+    EXPECT_TRUE(file.startsWith(header + "\r\n"));
+
+    // Every score column equals the scoring with one norm statement per lookup.
+    const QByteArray all = run(Groups().set());
+    EXPECT_TRUE(all.startsWith("NID\tNAVN\tALDER\tKON_1M2K\tTESTSTED\tINDL\xC6GGELSE_123\tTESTLEDER"
+                               "\t\xD8VRIGT\tTESTDATO\tI01\t"));
+    EXPECT_TRUE(all.contains("\tI175\tR_X\tR_Y\t"));
+    EXPECT_TRUE(all.contains("\tR_PP\tEB_X\t"));
+    const auto lines = rows(all);
+    ASSERT_EQ(lines.size(), 3);
+    ScoringContext context{db->env(), db->dbc(), [](const char*, const QString&) {},
+                           [](const char*, SQLHSTMT) {}};
+    for (const auto& fields : lines) {
+        ASSERT_EQ(fields.size(), 1 + 8 + 175 + 27 + 27);
+        const QByteArray answers = '0' + fields.mid(9, 175).join();
+        const int sex = fields[3].toInt();
+        const int status = fields[5].toInt();
+        ScoreRecord expected;
+        DoScoreTest(expected, answers, sex, status, context);
+        for (int s = ScaleX; s < kScaleCount; ++s) {
+            EXPECT_EQ(fields[184 + s - 1].toInt(), expected.iRaw[s]) << scaleCode(s);
+            EXPECT_EQ(fields[211 + s - 1].toInt(), expected.iBR_value[s]) << scaleCode(s);
+        }
+    }
+    EXPECT_TRUE(reports.lookups.isEmpty());
+}
+
+TEST_P(Export, AnEmptyRegisterGivesTheHeaderOnly)
+{
+    EXPECT_EQ(run(only({GroupName, GroupDate})), line({"NID", "NAVN", "TESTDATO"}));
+    EXPECT_EQ(result.rows, 0);
+    EXPECT_FALSE(result.databaseFailed);
+}
+
+TEST_P(Export, Utf8KeepsEveryTextAndPythonReadsTheColumns)
+{
+    addRegister();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("export.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        result = exportTests(db->env(), db->dbc(), only({GroupName, GroupPlace, GroupOther}),
+                             Encoding::Utf8, file, hooks());
+    }
+    EXPECT_EQ(result.replacedFields, 0);
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv,sys\n"
+                                 "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                                 "    for row in csv.reader(f, delimiter='\\t', "
+                                 "quoting=csv.QUOTE_NONE):\n"
+                                 "        print('|'.join(row))\n"),
+                  path});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    const QStringList out = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n');
+    ASSERT_GE(out.size(), 4) << python.readAllStandardError().toStdString();
+    EXPECT_EQ(out[0], QStringLiteral("NID|NAVN|TESTSTED|ØVRIGT|"));
+    EXPECT_EQ(out[1], QStringLiteral("5|Bo \"B\"; Ω x y\U0001F600|Århus|ø€ |"));
+    EXPECT_EQ(out[2], out[1]);
+    EXPECT_EQ(out[3], QStringLiteral("17|Anna Ærø|Kbh|ingen|"));
+}
+
+TEST_P(Export, MissingNormValuesAreReportedForTheFirstTestAndCountedForAll)
+{
+    addRegister();
+    // Scale 1 has no row for men: both tests of person 5 miss it.
+    ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM NORMER WHERE DELSKALA='1' AND GRUPP='Men'")));
+
+    // What one test's own lookups report.
+    Reports perTest;
+    ScoringContext context{db->env(), db->dbc(),
+                           [&](const char* code, const QString& name) {
+                               perTest.lookups << QLatin1String(code) + u':' + name;
+                           },
+                           [&](const char* code, SQLHSTMT) {
+                               perTest.lookups << QLatin1String(code) + QStringLiteral(":box");
+                           }};
+    ScoreRecord expected;
+    DoScoreTest(expected, kAnswers5a, 1, 1, context);
+    ASSERT_EQ(perTest.lookups,
+              (QStringList{QStringLiteral("1:SQL_NO_DATA"), QStringLiteral("1:box")}));
+
+    const auto lines = rows(run(only({GroupAnswers, GroupBaseRates})));
+    EXPECT_EQ(reports.lookups, perTest.lookups);
+    EXPECT_EQ(result.testsWithFailedLookup, 2);
+    ASSERT_EQ(lines.size(), 3);
+    // Every row's base rates equal its per-test scoring, the missing value as 0 before the
+    // adjustments.
+    for (const auto& fields : lines) {
+        ASSERT_EQ(fields.size(), 1 + 175 + 27);
+        ScoreRecord same;
+        DoScoreTest(same, '0' + fields.mid(1, 175).join(), fields[0] == "5" ? 1 : 2,
+                    fields[0] == "5" ? 1 : 2,
+                    {db->env(), db->dbc(), [](const char*, const QString&) {},
+                     [](const char*, SQLHSTMT) {}});
+        for (int s = ScaleX; s < kScaleCount; ++s)
+            EXPECT_EQ(fields[175 + s].toInt(), same.iBR_value[s]) << scaleCode(s);
+    }
+}
+
+TEST_P(Export, CancellingStopsAfterTheRowsWritten)
+{
+    addRegister();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ExportHooks h = hooks();
+    h.progressEvery = 1;
+    long seen = 0;
+    h.progress = [&seen](long rowsWritten) {
+        seen = rowsWritten;
+        return rowsWritten < 2;
+    };
+    result = exportTests(db->env(), db->dbc(), only({GroupSex}), Encoding::Windows1252, buffer, h);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(result.rows, 2);
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(buffer.data(), line({"NID", "KON_1M2K"}) + line({"5", "1"}) + line({"5", "1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Export, testing::Values(Engine::SQLite, Engine::PostgreSQL),
+                         engineParamName);
+
+// An output that takes only so many bytes, like a full disk.
+class ShortDevice : public QIODevice {
+  public:
+    explicit ShortDevice(qint64 room) : m_room(room) { open(QIODevice::WriteOnly); }
+    QByteArray written;
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        const qint64 n = std::min(size, m_room - qint64(written.size()));
+        written.append(data, n);
+        return n;
+    }
+
+  private:
+    qint64 m_room;
+};
+
+TEST(ExportFailures, AFullOutputStopsTheExport)
+{
+    auto db = TestDatabase::create(Engine::SQLite);
+    ASSERT_TRUE(db);
+    for (int id = 1; id <= 3; ++id)
+        ASSERT_TRUE(
+            db->exec(
+                QStringLiteral("INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, MODE) VALUES (%1, "
+                               "'0', 9)")
+                    .arg(id)) &&
+            db->exec(QStringLiteral("INSERT INTO PERSONALDATA (ID, NAME, SEX) VALUES (%1, "
+                                    "'P', 1)")
+                         .arg(id)));
+    ShortDevice device(20);
+    const ExportResult r = exportTests(db->env(), db->dbc(), Groups().set(GroupSex),
+                                       Encoding::Windows1252, device, {});
+    EXPECT_TRUE(r.writeFailed);
+    EXPECT_LE(r.rows, 1);
+}
+
+TEST(ExportFailures, ADatabaseLockedByAnotherWorkstationIsReported)
+{
+    auto db = TestDatabase::create(Engine::SQLite);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO PERSONALDATA (ID, NAME) VALUES (1, 'P')")));
+    // The other workstation keeps an exclusive lock after its write.
+    SQLHENV lockEnv;
+    SQLHDBC lockDbc;
+    ASSERT_TRUE(db->connectAnother(&lockEnv, &lockDbc));
+    {
+        db::Statement a(lockDbc), b(lockDbc);
+        db::execDirect(a, QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+        ASSERT_TRUE(db::fetched(
+            db::execDirect(b, QStringLiteral("UPDATE PERSONIDCOUNTER SET LASTID = LASTID"))));
+    }
+    // This workstation waits briefly for the lock.
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    ASSERT_EQ(SQLAllocEnv(&env), SQL_SUCCESS);
+    ASSERT_EQ(SQLAllocConnect(env, &dbc), SQL_SUCCESS);
+    QByteArray text =
+        formatConnectionString(db->connectionTemplate().replace(QStringLiteral("Timeout=10000"),
+                                                                QStringLiteral("Timeout=100")),
+                               db->folder() + QStringLiteral("/KESTRIN.mdb"), {}, {}, {})
+            .toUtf8();
+    SQLCHAR out[1024];
+    SQLSMALLINT n = 0;
+    ASSERT_TRUE(db::fetched(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
+                                             SQL_NTS, out, sizeof out, &n, SQL_DRIVER_NOPROMPT)));
+    QStringList errors;
+    ExportHooks h;
+    h.showDbError = [&](SQLHSTMT stmt) { errors << db::firstDiagnostic(env, dbc, stmt).message; };
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const ExportResult r =
+        exportTests(env, dbc, Groups().set(GroupName), Encoding::Windows1252, buffer, h);
+    EXPECT_TRUE(r.databaseFailed);
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("locked"))) << errors.first().toStdString();
+    EXPECT_EQ(buffer.data(), line({"NID", "NAVN"}));
+    SQLDisconnect(dbc);
+    SQLFreeConnect(dbc);
+    SQLFreeEnv(env);
+    SQLDisconnect(lockDbc);
+    SQLFreeConnect(lockDbc);
+    SQLFreeEnv(lockEnv);
+}
+
+TEST(ExportGroups, ListsAreParsed)
+{
+    Groups g;
+    EXPECT_TRUE(parseGroups(QStringLiteral("all"), &g));
+    EXPECT_EQ(g.count(), 11u);
+    EXPECT_TRUE(parseGroups(QStringLiteral("10,0"), &g));
+    EXPECT_EQ(g, Groups().set(0).set(10));
+    for (const char* bad : {"", "11", "-1", "1,,2", "a", "1;2"})
+        EXPECT_FALSE(parseGroups(QString::fromLatin1(bad), &g)) << bad;
+}
+
+} // namespace
