@@ -26,11 +26,11 @@ int adminBackup(const QStringList& arguments)
         return 2;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        std::fputs(qPrintable(usageText(parser, QStringLiteral("backup"))), stdout);
         return 0;
     }
     if (parser.positionalArguments().size() != 1) {
-        std::fputs(qPrintable(parser.helpText()), stderr);
+        std::fputs(qPrintable(usageText(parser, QStringLiteral("backup"))), stderr);
         return 2;
     }
     const QString target = parser.positionalArguments().first();

@@ -26,6 +26,17 @@ void complain(const QString& text)
 
 } // namespace
 
+// The parser's help with the sub-command's own name in its usage line.
+QString usageText(const QCommandLineParser& parser, const QString& command)
+{
+    QString text = parser.helpText();
+    const qsizetype end = text.indexOf(u'\n');
+    const qsizetype options = text.indexOf(QStringLiteral(" [options]"));
+    if (options >= 0 && options < end)
+        text.replace(0, options, QStringLiteral("Usage: kestrin-admin ") + command);
+    return text.endsWith(u'\n') ? text : text + u'\n';
+}
+
 int adminExport(const QStringList& arguments)
 {
     QCommandLineParser parser;
@@ -52,7 +63,7 @@ int adminExport(const QStringList& arguments)
         return 2;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        std::fputs(qPrintable(usageText(parser, QStringLiteral("export"))), stdout);
         return 0;
     }
     if (!parser.positionalArguments().isEmpty()) {
@@ -120,7 +131,9 @@ int adminExport(const QStringList& arguments)
     if (path.isEmpty()) {
         written = standardOutput.flush() && written;
     } else if (written) {
-        written = file.commit();
+        // The last buffered bytes reach the disk here; a full disk shows at this flush (the
+        // commit alone would still move the short file into place).
+        written = file.flush() && file.error() == QFileDevice::NoError && file.commit();
     } else {
         file.cancelWriting();
     }
@@ -128,8 +141,10 @@ int adminExport(const QStringList& arguments)
         complain(
             QStringLiteral("eksporten blev ikke skrevet færdig%1")
                 .arg(path.isEmpty() ? QString() : QStringLiteral("; %1 er uændret").arg(path)));
-        if (!path.isEmpty() && !file.errorString().isEmpty() && result.writeFailed)
+        if (!path.isEmpty() && file.error() != QFileDevice::NoError)
             complain(file.errorString());
+        if (!path.isEmpty())
+            file.cancelWriting();
         return 1;
     }
     if (result.replacedFields > 0)
