@@ -5,35 +5,26 @@
 // Exit codes: 0 written; 1 the backup failed (FILE untouched); 2 wrong arguments.
 #include "backup.h"
 #include "admincommands.h"
+#include "commandline.h"
 #include "connection.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <cstdio>
 
-int adminBackup(const QStringList& arguments)
+int backupCommand(const QStringList& args)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Tager en sikkerhedskopi af databasen i FIL: en kopi af SQLite-databasen, kontrolleret "
-        "med integrity_check, eller et pg_dump-arkiv for en PostgreSQL-installation "
-        "(genskabes med pg_restore). En eksisterende FIL erstattes først, når kopien er "
-        "færdig og kontrolleret."));
-    parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("FIL"), QStringLiteral("Kopiens filnavn."));
-    if (!parser.parse(QStringList{QStringLiteral("kestrin-admin backup")} + arguments)) {
-        std::fprintf(stderr, "kestrin-admin: backup: %s\n", qPrintable(parser.errorText()));
-        return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(usageText(parser, QStringLiteral("backup"))), stdout);
-        return 0;
-    }
-    if (parser.positionalArguments().size() != 1) {
-        std::fputs(qPrintable(usageText(parser, QStringLiteral("backup"))), stderr);
-        return 2;
-    }
-    const QString target = parser.positionalArguments().first();
+    CommandLine line(
+        QStringLiteral("backup"), QStringLiteral("FIL"),
+        QStringLiteral("Tager en sikkerhedskopi af databasen i FIL: en kopi af SQLite-databasen, "
+                       "kontrolleret med integrity_check, eller et pg_dump-arkiv for en "
+                       "PostgreSQL-installation (genskabes med pg_restore). En eksisterende FIL "
+                       "erstattes først, når kopien er færdig og kontrolleret.\n"
+                       "Afslutningskode: 0 skrevet, 1 fejlede (FIL uændret), 2 forkerte "
+                       "argumenter."));
+    line.addArgument(QStringLiteral("FIL"), QStringLiteral("kopiens filnavn"));
+    if (const auto done = line.parse(args, 1, 1))
+        return *done;
+    const QString target = line.arguments().first();
 
     AdminConnection connection;
     if (!connection.open())

@@ -6,11 +6,11 @@
 // Exit codes: 0 written; 4 written, but a norm lookup failed (those base rates are 0 before
 // the adjustments); 1 the database or the output failed (FILE untouched); 2 wrong arguments.
 #include "admincommands.h"
+#include "commandline.h"
 #include "connection.h"
 #include "exportfile.h"
 #include "odbc.h"
 
-#include <QCommandLineParser>
 #include <QFile>
 #include <QSaveFile>
 #include <cstdio>
@@ -26,27 +26,19 @@ void complain(const QString& text)
 
 } // namespace
 
-// The parser's help with the sub-command's own name in its usage line.
-QString usageText(const QCommandLineParser& parser, const QString& command)
+int exportCommand(const QStringList& args)
 {
-    QString text = parser.helpText();
-    const qsizetype end = text.indexOf(u'\n');
-    const qsizetype options = text.indexOf(QStringLiteral(" [options]"));
-    if (options >= 0 && options < end)
-        text.replace(0, options, QStringLiteral("Usage: kestrin-admin ") + command);
-    return text.endsWith(u'\n') ? text : text + u'\n';
-}
-
-int adminExport(const QStringList& arguments)
-{
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Eksporterer alle gennemførte tests som tabulator-separeret tekst: en linje pr. "
-        "besvarelse efter en overskriftslinje, hvert felt efterfulgt af et tabulatortegn, "
-        "linjeskift CR LF.\n\nGrupper: 0 navn, 1 alder, 2 køn, 3 teststed, 4 indlæggelse, "
-        "5 testleder, 6 i øvrigt, 7 testdato, 8 svar på item 1-175, 9 råscorer, "
-        "10 base rates."));
-    parser.addHelpOption();
+    CommandLine line(
+        QStringLiteral("export"),
+        QStringLiteral("[--groups LISTE|all] [--encoding cp1252|utf-8] [-o FIL]"),
+        QStringLiteral(
+            "Eksporterer alle gennemførte tests som tabulator-separeret tekst: en linje pr. "
+            "besvarelse efter en overskriftslinje, hvert felt efterfulgt af et tabulatortegn, "
+            "linjeskift CR LF. Uden -o skrives til standard output.\n"
+            "Grupper: 0 navn, 1 alder, 2 køn, 3 teststed, 4 indlæggelse, 5 testleder, "
+            "6 i øvrigt, 7 testdato, 8 svar på item 1-175, 9 råscorer, 10 base rates.\n"
+            "Afslutningskode: 0 skrevet, 4 skrevet men et normopslag mislykkedes, 1 database "
+            "eller fil fejlede (FIL uændret), 2 forkerte argumenter."));
     const QCommandLineOption groupsOption(
         QStringLiteral("groups"),
         QStringLiteral("Grupper adskilt af komma (0 til 10), eller all (standard)."),
@@ -56,41 +48,34 @@ int adminExport(const QStringList& arguments)
         QStringLiteral("KODNING"), QStringLiteral("cp1252"));
     const QCommandLineOption outputOption(
         {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("Skriv til FIL i stedet for standard output."), QStringLiteral("FIL"));
-    parser.addOptions({groupsOption, encodingOption, outputOption});
-    if (!parser.parse(QStringList{QStringLiteral("kestrin-admin export")} + arguments)) {
-        complain(parser.errorText());
+        QStringLiteral("Skriv til FIL; den erstattes først, når eksporten er færdig."),
+        QStringLiteral("FIL"));
+    line.addOption(groupsOption);
+    line.addOption(encodingOption);
+    line.addOption(outputOption);
+    if (const auto done = line.parse(args, 0, 0))
+        return *done;
+    auto wrong = [&line](const char* text) {
+        std::fprintf(stderr, "kestrin-admin export: %s\n\n%s", text, qPrintable(line.usage()));
         return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(usageText(parser, QStringLiteral("export"))), stdout);
-        return 0;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        complain(QStringLiteral("ukendt argument: %1").arg(parser.positionalArguments().first()));
-        return 2;
-    }
+    };
     exportfile::Groups groups;
-    if (!exportfile::parseGroups(parser.value(groupsOption), &groups)) {
-        complain(QStringLiteral("--groups skal være all eller tal fra 0 til 10 adskilt af komma"));
-        return 2;
-    }
-    const QString encodingName = parser.value(encodingOption).toLower();
+    if (!exportfile::parseGroups(line.value(QStringLiteral("groups")), &groups))
+        return wrong("--groups skal være all eller tal fra 0 til 10 adskilt af komma.");
+    const QString encodingName = line.value(QStringLiteral("encoding")).toLower();
     exportfile::Encoding encoding;
     if (encodingName == u"cp1252" || encodingName == u"windows-1252")
         encoding = exportfile::Encoding::Windows1252;
     else if (encodingName == u"utf-8" || encodingName == u"utf8")
         encoding = exportfile::Encoding::Utf8;
-    else {
-        complain(QStringLiteral("--encoding skal være cp1252 eller utf-8"));
-        return 2;
-    }
+    else
+        return wrong("--encoding skal være cp1252 eller utf-8.");
 
     AdminConnection connection;
     if (!connection.open())
         return 1;
 
-    const QString path = parser.value(outputOption);
+    const QString path = line.value(QStringLiteral("output"));
     QSaveFile file(path);
     QFile standardOutput;
     QIODevice* out = nullptr;

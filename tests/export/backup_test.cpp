@@ -191,7 +191,8 @@ TEST(Backup, AFullFileSystemLeavesTheEarlierFileUntouched)
         ASSERT_NE(run.code, 99) << run.err.toStdString();
         EXPECT_EQ(run.code, 1) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QStringLiteral("full")) ||
-                    run.err.contains(QStringLiteral("No space")))
+                    run.err.contains(QStringLiteral("No space")) ||
+                    run.err.contains(QStringLiteral("ledig plads")))
             << run.err.toStdString();
         EXPECT_EQ(
             run.out.split(u'\n', Qt::SkipEmptyParts),
