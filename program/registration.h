@@ -2,6 +2,7 @@
 // The registration's rules without a window: validation in its order, the test date, the
 // remembered entries and the key filter of the fields "Alder" and "Køn".
 
+#include "entries.h"
 #include "records.h"
 
 #include <QString>
@@ -40,14 +41,6 @@ using RememberEntry = std::function<void(const QString& valueName, const QString
 // remembers the entries at that moment (so a later failure has already stored them).
 ValidationResult DoValidateRegistration(const RegistrationEntries& entries,
                                         TestPersonRecord& person, const RememberEntry& remember);
-
-// The number that the leading digits of a text make (blanks and a sign before them are
-// allowed, as C's atoi reads them); 0 when there are none.
-int DoLeadingNumber(const QString& text);
-
-// The test date typed as DDMMYYYY (characters after the eighth are ignored): true with
-// day, month and year when it is a valid calendar date.
-bool DoParseTestDate(const QString& text, int& day, int& month, int& year);
 
 // The key of the current user's registry where the entries are remembered.
 QString rememberedEntriesKey();

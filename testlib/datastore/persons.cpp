@@ -125,7 +125,7 @@ int DoUpdatePD()
     TestRunState& rs = runState();
     db::Statement stmt(rs.dbc);
     if (!stmt.valid())
-        return 0;
+        return DoDbErrorBox(SQL_NULL_HSTMT);
     PersonParams params(rs.person);
     if (!params.bind(stmt, false))
         return 0;
