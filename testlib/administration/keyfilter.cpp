@@ -55,7 +55,7 @@ class RunKeyFilter : public QObject {
             (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
             // The result viewer takes the arrows straight away while it has the focus.
             QWidget* focus = QApplication::focusWidget();
-            if (focus && focus->objectName() == u"resultViewer" && focus != watched) {
+            if (focus && focus->objectName() == u"DoViewResult" && focus != watched) {
                 if (event->type() == QEvent::KeyPress) {
                     QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text(),
                                    key->isAutoRepeat(), static_cast<ushort>(key->count()));

@@ -1,0 +1,175 @@
+#include "reportselection.h"
+
+#include "fonts.h"
+#include "qstrings.h"
+#include "settings.h"
+#include "testrunwindow.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+enum SelectionText : int {
+    TxtGroup = 5220,       // "Marker rapporter, som skal udskrives"
+    TxtMarkAll = 5221,     // "&Marker alle"
+    TxtClearAll = 5222,    // "&Fjern alle markeringer"
+    TxtCaption = 5223,     // "%1  Rapporter"
+    TxtOpenFailed = 5224,  // "Fel vid open (error R1343). ..."
+    TxtWriteFailed = 5225, // "Fel vid write (error R1344). ..."
+    TxtOk = 5106,          // "&OK"
+    TxtCancel = 5107,      // "&Afbryd"
+};
+
+const QString kKeyPath = QStringLiteral("SOFTWARE\\Tarnvale Rizurez\\KESTRIN");
+const QString kValueName = QStringLiteral("SelectedReports");
+
+QString controlName(int id)
+{
+    return QStringLiteral("id%1").arg(id);
+}
+
+} // namespace
+
+int sectionNameString(int section)
+{
+    return section == 9 ? 910 : 730 + section;
+}
+
+SectionTicks ticksFromSelection(const QByteArray& stored)
+{
+    SectionTicks ticks{};
+    for (int k = 1; k <= kSelectionSections && k < stored.size(); ++k)
+        ticks[k - 1] = stored[k] == '1';
+    return ticks;
+}
+
+QByteArray selectionFromTicks(const SectionTicks& ticks)
+{
+    QByteArray selection(kSelectionLength, '0');
+    for (int k = 1; k <= kSelectionSections; ++k)
+        if (ticks[k - 1])
+            selection[k] = '1';
+    return selection;
+}
+
+QByteArray readSelectedReports()
+{
+    auto key = tessutil::openRegistryKey(kKeyPath, false);
+    if (!key->contains(kValueName))
+        return {};
+    const QByteArray value = key->value(kValueName).toString().toUtf8();
+    return value.size() > kSelectionLength ? QByteArray() : value;
+}
+
+bool writeSelectedReports(const QByteArray& selection, QWidget* owner)
+{
+    auto key = tessutil::openRegistryKey(kKeyPath, false);
+    if (!key->isWritable()) {
+        qMessage(owner, TxtOpenFailed);
+        return false;
+    }
+    key->setValue(kValueName, QString::fromLatin1(selection.left(kSelectionLength)));
+    key->sync();
+    if (key->status() != QSettings::NoError) {
+        qMessage(owner, TxtWriteFailed);
+        return false;
+    }
+    return true;
+}
+
+ReportSelectionDialog::ReportSelectionDialog(std::function<void(const QByteArray&)> print,
+                                             QWidget* owner)
+    : QDialog(owner), m_print(std::move(print)), m_selection(kSelectionLength, '0')
+{
+    setObjectName(QStringLiteral("reportSelectionDialog"));
+    const QFont font = controlFont();
+    setFont(font);
+    auto place = [&](QWidget* w, int id, QRect geometry) {
+        w->setObjectName(controlName(id));
+        w->setFont(font);
+        w->setGeometry(geometry);
+        return w;
+    };
+
+    // Centred on the desktop, not top-most.
+    setFixedSize(350, 385);
+    QRect desktop(0, 0, 800, 600);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        desktop = screen->geometry();
+    move(desktop.center().x() + 1 - 350 / 2, desktop.center().y() + 1 - 385 / 2);
+
+    place(new QGroupBox(qStr(TxtGroup), this), RsGroup, QRect(10, 10, 320, 275));
+    auto* markAll = new QPushButton(qStr(TxtMarkAll), this);
+    place(markAll, RsMarkAll, QRect(20, 245, 140, 26));
+    auto* clearAll = new QPushButton(qStr(TxtClearAll), this);
+    place(clearAll, RsClearAll, QRect(170, 245, 140, 26));
+    auto* okButton = new QPushButton(qStr(TxtOk), this);
+    place(okButton, RsOk, QRect(10, 305, 100, 40));
+    okButton->setDefault(true);
+    auto* cancelButton = new QPushButton(qStr(TxtCancel), this);
+    place(cancelButton, RsCancel, QRect(130, 305, 100, 40));
+    for (int k = 1; k <= kSelectionSections; ++k) {
+        auto* box = new QCheckBox(qStr(sectionNameString(k)), this);
+        place(box, RsClearAll + k, QRect(20, 40 + 22 * (k - 1), 300, 20));
+        m_boxes[k - 1] = box;
+    }
+    connect(markAll, &QPushButton::clicked, this, [this] { command(RsMarkAll); });
+    connect(clearAll, &QPushButton::clicked, this, [this] { command(RsClearAll); });
+    connect(okButton, &QPushButton::clicked, this, [this] { command(RsOk); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { command(RsCancel); });
+
+    setWindowTitle(qStr(TxtCaption).arg(QStringLiteral("KESTRIN")));
+
+    const SectionTicks stored = ticksFromSelection(readSelectedReports());
+    for (int k = 0; k < kSelectionSections; ++k)
+        m_boxes[k]->setChecked(stored[k]);
+    setFocus(Qt::OtherFocusReason);
+}
+
+SectionTicks ReportSelectionDialog::ticks() const
+{
+    SectionTicks ticks{};
+    for (int k = 0; k < kSelectionSections; ++k)
+        ticks[k] = m_boxes[k]->isChecked();
+    return ticks;
+}
+
+void ReportSelectionDialog::tickAll(bool on)
+{
+    for (QCheckBox* box : m_boxes)
+        box->setChecked(on);
+}
+
+void ReportSelectionDialog::command(int id)
+{
+    switch (id) {
+    case RsMarkAll:
+        tickAll(true);
+        break;
+    case RsClearAll:
+        tickAll(false);
+        break;
+    case RsCancel:
+        done(0);
+        break;
+    case RsOk:
+        ok();
+        break;
+    default:
+        break;
+    }
+}
+
+void ReportSelectionDialog::ok()
+{
+    const SectionTicks t = ticks();
+    m_selection = selectionFromTicks(t);
+    writeSelectedReports(m_selection, parentWidget());
+    // The dialog stays open: the user can print again or leave with "Afbryd".
+    if (std::count(t.begin(), t.end(), true) > 0 && m_print)
+        m_print(m_selection);
+}
