@@ -10,7 +10,11 @@ int scoreCommand(const QStringList& args);
 int exportCommand(const QStringList& args); // export.cpp
 int backupCommand(const QStringList& args); // backup.cpp
 
-int adminInit();
+struct InitOptions {
+    bool replaceEmpty = false; // replace an existing database file that holds no person
+    QString group;             // the group that shares the files (empty: owner only)
+};
+int adminInit(const InitOptions& options = {});
 int adminAddUser(const QString& name);
 // Scores answer lines from the file (standard input when empty); see score.cpp.
 int adminScore(const QString& inputFile);

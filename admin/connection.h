@@ -5,14 +5,16 @@
 #include <QString>
 #include <sql.h>
 
+struct InstallSettings;
+
 struct AdminConnection {
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
     bool embedded = true; // the SQLite file of the current directory
     ~AdminConnection();
-    // Connects; on failure writes the driver's message to standard error. With `create`
-    // an embedded database file that does not exist yet is made.
-    bool open(bool create = false);
+    // Connects; on failure writes the reason to standard error. `databaseFile` replaces the
+    // current directory's database file (the file that init is building).
+    bool open(const QString& databaseFile = {});
     // Runs one statement; on failure writes the driver's message and returns false.
     bool exec(const QString& sql);
     void printError(SQLHSTMT stmt, const QString& what) const;
@@ -21,3 +23,8 @@ struct AdminConnection {
 QString databasePath();
 QString workgroupPath();
 bool usesEmbeddedDatabase();
+
+// Whether the settings' driver can be given every value the connection string template uses,
+// the database file `databaseFile` included. When not, the folder or the setting (never its
+// value) is named on standard error.
+bool settingsCarried(const InstallSettings& settings, const QString& databaseFile);

@@ -1,91 +1,289 @@
 // kestrin-admin init: the database of a new installation.
+//
+// The embedded database is built in a temporary file of the same folder and moved into place
+// only when it is complete; the workgroup file is moved into place before it. An init that
+// fails or is killed therefore leaves either no database file or a whole installation, never
+// an empty database that blocks the next attempt. Both files are readable and writable by
+// their owner only, or by the owner and one group (--group) where several accounts share
+// the installation.
 #include "admincommands.h"
 #include "commandline.h"
 #include "connection.h"
+#include "installsettings.h"
 #include "odbc.h"
 #include "schema.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
 
 // Whether the database already holds the register (its PERSONALDATA table answers).
-static bool registerExists(AdminConnection& c)
+bool registerExists(AdminConnection& c)
 {
     db::Statement stmt(c.dbc);
     return stmt.valid() && db::fetched(db::execDirect(stmt, "SELECT COUNT(*) FROM PERSONALDATA"));
 }
 
-static bool writeWorkgroupFile()
+// One number from a query, or -1 with the driver's message written when the query fails.
+int queryNumber(AdminConnection& c, const char* sql)
 {
-    QFile file(workgroupPath());
-    if (file.exists())
+    db::Statement stmt(c.dbc);
+    db::IntColumn value;
+    if (!stmt.valid() || !db::fetched(db::execDirect(stmt, QString::fromLatin1(sql))) ||
+        !db::succeeded(value.bind(stmt, 1)) || !db::fetched(SQLFetch(stmt))) {
+        c.printError(stmt.valid() ? stmt.handle() : SQL_NULL_HSTMT,
+                     QStringLiteral("databasen kan ikke læses"));
+        return -1;
+    }
+    return value.get();
+}
+
+// What an existing database file holds: the installation's tables (0 to 5) and persons.
+struct ExistingDatabase {
+    bool readable = false;
+    int tables = 0;
+    int persons = 0;
+};
+
+ExistingDatabase inspect(const QString& file)
+{
+    ExistingDatabase e;
+    AdminConnection c;
+    if (!c.open(file))
+        return e;
+    e.tables = queryNumber(c, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name "
+                              "IN ('PERSONALDATA', 'PASECDATA', 'NORMER', 'SEC', "
+                              "'PERSONIDCOUNTER')");
+    if (e.tables < 0)
+        return e;
+    const int register_ = queryNumber(c, "SELECT COUNT(*) FROM sqlite_master WHERE type = "
+                                         "'table' AND name = 'PERSONALDATA'");
+    if (register_ < 0)
+        return e;
+    e.persons = register_ == 0 ? 0 : queryNumber(c, "SELECT COUNT(*) FROM PERSONALDATA");
+    e.readable = e.persons >= 0;
+    return e;
+}
+
+// Owner only, or owner and the group.
+bool setAccess(int fd, gid_t group, bool shared, const QString& file)
+{
+    if ((shared && fchown(fd, static_cast<uid_t>(-1), group) != 0) ||
+        fchmod(fd, shared ? 0660 : 0600) != 0) {
+        std::fprintf(stderr, "kestrin-admin: adgangen til %s kan ikke sættes: %s\n",
+                     qPrintable(file), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// Moves a finished file into place: without `replace` only when nothing of that name exists.
+bool moveIntoPlace(const QString& from, const QString& to, bool replace)
+{
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    const int rc = replace ? ::rename(source.constData(), target.constData())
+                           : ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(),
+                                         RENAME_NOREPLACE);
+    if (rc != 0)
+        return false;
+    // The new name is durable only once the folder is.
+    const int dir =
+        ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool writeWorkgroupFile(gid_t group, bool shared)
+{
+    if (QFile::exists(workgroupPath()))
         return true;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    QTemporaryFile file(QDir::current().filePath(QStringLiteral(".vadiv.mdw.XXXXXX")));
+    if (!file.open() || !setAccess(file.handle(), group, shared, workgroupPath()))
         return false;
     file.write("KESTRIN workgroup information file\n"
                "The database user and password are settings of the installation.\n");
-    return file.error() == QFileDevice::NoError;
+    if (!file.flush() || ::fsync(file.handle()) != 0 || file.error() != QFileDevice::NoError)
+        return false;
+    if (!moveIntoPlace(file.fileName(), workgroupPath(), false))
+        return QFile::exists(workgroupPath()); // another init was quicker
+    file.setAutoRemove(false);
+    return true;
 }
 
-int adminInit()
+// Runs the statements in one transaction on an open connection.
+bool createTables(AdminConnection& c, const QStringList& statements)
 {
-    const bool embedded = usesEmbeddedDatabase();
-    if (embedded && QFile::exists(databasePath())) {
-        std::fprintf(stderr, "kestrin-admin: databasen %s findes allerede. Intet er ændret.\n",
-                     qPrintable(databasePath()));
+    db::setAutoCommit(c.dbc, false);
+    bool ok = true;
+    for (const QString& sql : statements)
+        if (!(ok = c.exec(sql)))
+            break;
+    if (ok && !(ok = db::fetched(db::commit(c.env, c.dbc))))
+        c.printError(SQL_NULL_HSTMT, QStringLiteral("databasen kan ikke gemmes"));
+    if (!ok)
+        db::rollback(c.env, c.dbc);
+    db::setAutoCommit(c.dbc, true);
+    return ok;
+}
+
+int initSharedDatabase(const QStringList& statements)
+{
+    AdminConnection c;
+    if (!c.open())
+        return 1;
+    if (registerExists(c)) {
+        std::fprintf(stderr,
+                     "kestrin-admin: databasen har allerede tabellerne. Intet er ændret.\n");
         return 1;
     }
+    if (!createTables(c, statements)) {
+        std::fprintf(stderr, "kestrin-admin: databasen blev ikke oprettet.\n");
+        return 1;
+    }
+    std::printf("Databasen er oprettet: tabellerne i den delte database\n");
+    return 0;
+}
+
+int initEmbeddedDatabase(const QStringList& statements, const InitOptions& options)
+{
+    const QString target = databasePath();
+    gid_t group = 0;
+    const bool shared = !options.group.isEmpty();
+    if (shared) {
+        const struct group* g = ::getgrnam(options.group.toLocal8Bit().constData());
+        if (!g) {
+            std::fprintf(stderr, "kestrin-admin: gruppen %s findes ikke. Intet er ændret.\n",
+                         qPrintable(options.group));
+            return 2;
+        }
+        group = g->gr_gid;
+    }
+    if (!settingsCarried(readInstallSettings(), target))
+        return 1;
+
+    const bool exists = QFileInfo::exists(target);
+    if (exists) {
+        const ExistingDatabase e = inspect(target);
+        if (!e.readable) {
+            std::fprintf(stderr,
+                         "kestrin-admin: %s kan ikke læses som database. Intet er ændret.\n",
+                         qPrintable(target));
+            return 1;
+        }
+        if (options.replaceEmpty && e.persons > 0) {
+            std::fprintf(stderr,
+                         "kestrin-admin: databasen %s rummer %d testpersoner og erstattes ikke. "
+                         "Intet er ændret.\n",
+                         qPrintable(target), e.persons);
+            return 1;
+        }
+        if (!options.replaceEmpty && e.tables == 5) {
+            std::fprintf(stderr, "kestrin-admin: databasen %s findes allerede. Intet er ændret.\n",
+                         qPrintable(target));
+            return 1;
+        }
+        if (!options.replaceEmpty) {
+            std::fprintf(stderr,
+                         "kestrin-admin: databasen %s er en ufærdig installation: den mangler "
+                         "tabeller (måske blev en tidligere \"kestrin-admin init\" afbrudt). "
+                         "Erstat den med \"kestrin-admin init --replace-empty\". "
+                         "Intet er ændret.\n",
+                         qPrintable(target));
+            return 1;
+        }
+    }
+
+    QTemporaryFile building(QDir::current().filePath(QStringLiteral(".KESTRIN.mdb.XXXXXX")));
+    if (!building.open()) {
+        std::fprintf(stderr, "kestrin-admin: der kan ikke skrives i mappen %s: %s\n",
+                     qPrintable(QDir::currentPath()), qPrintable(building.errorString()));
+        return 1;
+    }
+    // The driver's journal takes the access of the database file it belongs to.
+    if (!setAccess(building.handle(), group, shared, target))
+        return 1;
+    bool ok = false;
+    {
+        AdminConnection c;
+        ok = c.open(building.fileName()) && createTables(c, statements);
+    }
+    if (!ok) {
+        std::fprintf(stderr, "kestrin-admin: databasen blev ikke oprettet. Intet er ændret.\n");
+        return 1;
+    }
+    if (!writeWorkgroupFile(group, shared)) {
+        std::fprintf(stderr, "kestrin-admin: %s kan ikke skrives. Intet er ændret.\n",
+                     qPrintable(workgroupPath()));
+        return 1;
+    }
+    if (!moveIntoPlace(building.fileName(), target, exists)) {
+        std::fprintf(stderr,
+                     errno == EEXIST
+                         ? "kestrin-admin: databasen %s findes allerede. Intet er ændret.\n"
+                         : "kestrin-admin: databasen %s kan ikke flyttes på plads.\n",
+                     qPrintable(target));
+        return 1;
+    }
+    building.setAutoRemove(false);
+    std::printf("Databasen er oprettet: %s\n", qPrintable(target));
+    return 0;
+}
+
+} // namespace
+
+int adminInit(const InitOptions& options)
+{
     QStringList statements = schemaStatements();
     QString error;
     if (!normInsertStatements(statements, error)) {
         std::fprintf(stderr, "kestrin-admin: %s\n", qPrintable(error));
         return 1;
     }
-
-    bool ok = false;
-    {
-        AdminConnection c;
-        if (c.open(true)) {
-            if (!embedded && registerExists(c)) {
-                std::fprintf(stderr, "kestrin-admin: databasen har allerede tabellerne. "
-                                     "Intet er ændret.\n");
-                return 1;
-            }
-            // Everything in one transaction: a failure leaves no half-made database.
-            db::setAutoCommit(c.dbc, false);
-            ok = true;
-            for (const QString& sql : statements)
-                if (!(ok = c.exec(sql)))
-                    break;
-            if (ok)
-                ok = db::fetched(db::commit(c.env, c.dbc));
-            if (!ok)
-                db::rollback(c.env, c.dbc);
-            db::setAutoCommit(c.dbc, true);
-        }
+    if (usesEmbeddedDatabase())
+        return initEmbeddedDatabase(statements, options);
+    if (options.replaceEmpty || !options.group.isEmpty()) {
+        std::fprintf(stderr, "kestrin-admin: --replace-empty og --group gælder kun databasefilen "
+                             "i mappen, ikke en delt database. Intet er ændret.\n");
+        return 2;
     }
-    if (!ok) {
-        if (embedded)
-            QFile::remove(databasePath());
-        std::fprintf(stderr, "kestrin-admin: databasen blev ikke oprettet.\n");
-        return 1;
-    }
-    if (embedded && !writeWorkgroupFile()) {
-        std::fprintf(stderr, "kestrin-admin: %s kan ikke skrives.\n", qPrintable(workgroupPath()));
-        return 1;
-    }
-    std::printf("Databasen er oprettet: %s\n",
-                embedded ? qPrintable(databasePath()) : "tabellerne i den delte database");
-    return 0;
+    return initSharedDatabase(statements);
 }
 
 int initCommand(const QStringList& args)
 {
-    CommandLine line(QStringLiteral("init"), {},
+    CommandLine line(QStringLiteral("init"), QStringLiteral("[--group NAVN] [--replace-empty]"),
                      QStringLiteral("Opretter installationens database (KESTRIN.mdb) og "
                                     "arbejdsgruppefil (vadiv.mdw) i denne mappe med tabellerne, "
-                                    "tælleren af person-ID'er og normrækkerne."));
+                                    "tælleren af person-ID'er og normrækkerne. Filerne kan kun "
+                                    "læses og skrives af ejeren (med --group også af gruppen)."));
+    const QCommandLineOption group(QStringLiteral("group"),
+                                   QStringLiteral("Giv gruppen NAVN læse- og skriveadgang til "
+                                                  "databasen (flere brugere på én "
+                                                  "arbejdsstation)."),
+                                   QStringLiteral("NAVN"));
+    const QCommandLineOption replaceEmpty(
+        QStringLiteral("replace-empty"),
+        QStringLiteral("Erstat en eksisterende database, som ikke rummer nogen testperson "
+                       "(fx efter en afbrudt oprettelse)."));
+    line.addOption(group);
+    line.addOption(replaceEmpty);
     if (const auto done = line.parse(args, 0, 0))
         return *done;
-    return adminInit();
+    InitOptions options;
+    options.group = line.value(group.names().first());
+    options.replaceEmpty = line.isSet(replaceEmpty.names().first());
+    return adminInit(options);
 }

@@ -5,6 +5,9 @@
 #include "odbc.h"
 #include "pstrings.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 int DoShowDbError(SQLHSTMT stmt)
 {
     const db::Diagnostic d = db::firstDiagnostic(app().env, app().dbc, stmt);
@@ -12,10 +15,39 @@ int DoShowDbError(SQLHSTMT stmt)
     return 0;
 }
 
+// Refuses, before any driver is loaded, a value that the configured driver cannot be given
+// as one value: the message names the folder or the setting, never a setting's value.
+static bool connectionValuesCarried(const QString& templ, const QString& databasePath,
+                                    const QString& user, const QString& password,
+                                    const QString& workgroupPath)
+{
+    QString text;
+    switch (uncarriedConnectionValue(templ, databasePath, workgroupPath, user, password)) {
+    case ConnectionValue::None:
+        return true;
+    case ConnectionValue::Database:
+    case ConnectionValue::Workgroup:
+        text = pStr(5008).replace(QStringLiteral("%s"),
+                                  QDir::toNativeSeparators(QFileInfo(databasePath).absolutePath()));
+        break;
+    case ConnectionValue::User:
+        text = pStr(5007).replace(QStringLiteral("%s"), QStringLiteral("DatabaseUser"));
+        break;
+    case ConnectionValue::Password:
+        text = pStr(5007).replace(QStringLiteral("%s"), QStringLiteral("DatabasePassword"));
+        break;
+    }
+    pMessage(app().mainWindow, text);
+    return false;
+}
+
 int DoConnect(const QString& databasePath, const QString& user, const QString& password,
               const QString& workgroupPath)
 {
     ProgramState& a = app();
+    const QString templ = readInstallSettings().connectionTemplate;
+    if (!connectionValuesCarried(templ, databasePath, user, password, workgroupPath))
+        return 0;
     if (SQLAllocEnv(&a.env) != SQL_SUCCESS) {
         a.env = SQL_NULL_HENV;
         return DoShowDbError(SQL_NULL_HSTMT);
@@ -24,8 +56,7 @@ int DoConnect(const QString& databasePath, const QString& user, const QString& p
         a.dbc = SQL_NULL_HDBC;
         return DoShowDbError(SQL_NULL_HSTMT);
     }
-    QByteArray text = formatConnectionString(readInstallSettings().connectionTemplate, databasePath,
-                                             workgroupPath, user, password)
+    QByteArray text = formatConnectionString(templ, databasePath, workgroupPath, user, password)
                           .left(2047)
                           .toUtf8();
     SQLCHAR out[2048] = {};

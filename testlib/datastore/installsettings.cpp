@@ -29,35 +29,74 @@ InstallSettings readInstallSettings()
     return s;
 }
 
+static bool needsBraces(const QString& value)
+{
+    return value.contains(u';') || value.contains(u'{') || value.contains(u'}') ||
+           value.trimmed() != value;
+}
+
 static QString quoteValue(const QString& value)
 {
-    const bool plain = !value.contains(u';') && !value.contains(u'{') && !value.contains(u'}') &&
-                       value.trimmed() == value;
-    if (plain)
+    if (!needsBraces(value))
         return value;
     QString quoted = value;
     quoted.replace(u"}"_qs, u"}}"_qs);
     return u'{' + quoted + u'}';
 }
 
-QString formatConnectionString(const QString& templ, const QString& database,
-                               const QString& workgroup, const QString& user,
-                               const QString& password)
+// Calls `use(place)` for each value the template takes, place 0..3 as in ConnectionValue;
+// `text(place)` or `text(-1, c)` receives the template's own characters.
+template <typename Value, typename Text>
+static void walkTemplate(const QString& templ, Value value, Text text)
 {
-    const QString values[] = {database, workgroup, user, password};
-    QString out;
     int next = 0;
     for (qsizetype i = 0; i < templ.size(); ++i) {
         const QChar n = i + 1 < templ.size() ? templ[i + 1] : QChar();
         if (templ[i] == u'%' && n == u's' && next < 4) {
-            out += quoteValue(values[next++]);
+            value(next++);
             ++i;
         } else if (templ[i] == u'%' && n >= u'1' && n <= u'4') {
-            out += quoteValue(values[n.unicode() - u'1']);
+            value(n.unicode() - u'1');
             ++i;
         } else {
-            out += templ[i];
+            text(templ[i]);
         }
     }
+}
+
+ConnectionValue uncarriedConnectionValue(const QString& templ, const QString& database,
+                                         const QString& workgroup, const QString& user,
+                                         const QString& password)
+{
+    const QString values[] = {database, workgroup, user, password};
+    const bool sqlite = templ.contains(u"SQLite", Qt::CaseInsensitive);
+    const bool psqlodbc = templ.contains(u"PostgreSQL", Qt::CaseInsensitive) ||
+                          templ.contains(u"psqlodbc", Qt::CaseInsensitive);
+    int refused = int(ConnectionValue::None);
+    walkTemplate(
+        templ,
+        [&](int place) {
+            const QString& v = values[place];
+            const bool bracesRead =
+                !sqlite && (!psqlodbc || place == int(ConnectionValue::Password));
+            const bool carried = !v.contains(QChar(0)) && (bracesRead || !needsBraces(v));
+            if (!carried && place < refused)
+                refused = place;
+        },
+        [](QChar) {});
+    return ConnectionValue(refused);
+}
+
+QString formatConnectionString(const QString& templ, const QString& database,
+                               const QString& workgroup, const QString& user,
+                               const QString& password)
+{
+    if (uncarriedConnectionValue(templ, database, workgroup, user, password) !=
+        ConnectionValue::None)
+        return QString();
+    const QString values[] = {database, workgroup, user, password};
+    QString out;
+    walkTemplate(
+        templ, [&](int place) { out += quoteValue(values[place]); }, [&](QChar c) { out += c; });
     return out;
 }

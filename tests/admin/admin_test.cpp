@@ -1,11 +1,23 @@
 // The installation tool as an installer runs it: the real binary in a folder of its own.
+#include "installsettings.h"
 #include "testenv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <chrono>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -14,11 +26,20 @@ struct ToolRun {
     QString out, err;
 };
 
-ToolRun run(const QString& folder, const QStringList& args, const QByteArray& input = {})
+// Runs the tool in `folder`; `shellSetup` (bash commands such as "umask 000") runs first.
+ToolRun run(const QString& folder, const QStringList& args, const QByteArray& input = {},
+            const char* shellSetup = nullptr)
 {
     QProcess p;
     p.setWorkingDirectory(folder);
-    p.start(QStringLiteral(KESTRIN_ADMIN), args);
+    if (shellSetup)
+        p.start(QStringLiteral("bash"), QStringList{QStringLiteral("-c"),
+                                                    QString::fromLatin1(shellSetup) +
+                                                        QStringLiteral("; exec \"$0\" \"$@\""),
+                                                    QStringLiteral(KESTRIN_ADMIN)} +
+                                            args);
+    else
+        p.start(QStringLiteral(KESTRIN_ADMIN), args);
     p.write(input);
     p.closeWriteChannel();
     p.waitForFinished(60000);
@@ -51,6 +72,29 @@ void clearInstallSettings()
 {
     QFile::remove(QDir(qEnvironmentVariable("XDG_CONFIG_DIRS"))
                       .filePath(QStringLiteral("Tarnvale Rizurez/KESTRIN.conf")));
+}
+
+// What an installation folder holds after init: "" when no database file, "whole" when the
+// database has its five tables, 52 norm rows and the counter and the workgroup file is
+// there, otherwise a description of what is wrong.
+std::string installationState(const QString& folder)
+{
+    if (!QFile::exists(folder + QStringLiteral("/KESTRIN.mdb")))
+        return "";
+    const QStringList state =
+        isql(sqliteConnection(folder),
+             "SELECT (SELECT COUNT(*) FROM sqlite_master WHERE type = 'table') || '/' || "
+             "(SELECT COUNT(*) FROM NORMER) || '/' || (SELECT LASTID FROM PERSONIDCOUNTER)");
+    if (state != QStringList{QStringLiteral("5/52/0")})
+        return "database holds " + state.join(u' ').toStdString();
+    if (!QFile::exists(folder + QStringLiteral("/vadiv.mdw")))
+        return "no workgroup file";
+    return "whole";
+}
+
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 } // namespace
@@ -176,4 +220,211 @@ TEST(Admin, InitOnASharedServerCreatesTheSameTablesOnce)
         again.err,
         QStringLiteral("kestrin-admin: databasen har allerede tabellerne. Intet er ændret.\n"));
     EXPECT_FALSE(QFile::exists(other.filePath(QStringLiteral("KESTRIN.mdb"))));
+}
+
+TEST(Admin, KilledInitLeavesNothingOrAWholeInstallation)
+{
+    clearInstallSettings();
+    int whole = 0, none = 0;
+    for (int i = 0; i < 100; ++i) {
+        QTemporaryDir dir;
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(KESTRIN_ADMIN), {QStringLiteral("init")});
+        ASSERT_TRUE(p.waitForStarted());
+        // Kills spread over the start, the build and the move into place of an init.
+        std::this_thread::sleep_for(std::chrono::microseconds(1600 * i));
+        p.kill();
+        p.waitForFinished();
+        const std::string state = installationState(dir.path());
+        ASSERT_TRUE(state.empty() || state == "whole") << "kill " << i << ": " << state;
+        (state.empty() ? none : whole)++;
+        // Never blocked: the next init makes the installation or finds it whole.
+        ToolRun again = run(dir.path(), {QStringLiteral("init")});
+        EXPECT_EQ(again.code, state.empty() ? 0 : 1) << again.err.toStdString();
+        EXPECT_EQ(installationState(dir.path()), "whole");
+    }
+    std::printf("100 kills: %d left nothing, %d a whole installation\n", none, whole);
+}
+
+TEST(Admin, FailedInitLeavesNoFileBehind)
+{
+    // A file size limit of 16 KiB makes the driver fail to write the database at the commit.
+    clearInstallSettings();
+    QTemporaryDir dir;
+    ToolRun r = run(dir.path(), {QStringLiteral("init")}, {}, "trap '' XFSZ; ulimit -f 16");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, QStringLiteral("kestrin-admin: databasen kan ikke gemmes: [SQLite]disk I/O "
+                                    "error\nkestrin-admin: databasen blev ikke oprettet. Intet er "
+                                    "ændret.\n"));
+    EXPECT_EQ(folderEntries(dir.path()), QStringList());
+    // The limit lifted, the same folder takes an installation.
+    EXPECT_EQ(run(dir.path(), {QStringLiteral("init")}).code, 0);
+    EXPECT_EQ(installationState(dir.path()), "whole");
+}
+
+TEST(Admin, UnfinishedDatabaseIsNamedAndReplacedOnlyWithoutPersons)
+{
+    clearInstallSettings();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("KESTRIN.mdb"));
+    const QString unfinished =
+        QStringLiteral("kestrin-admin: databasen %1 er en ufærdig installation: den mangler "
+                       "tabeller (måske blev en tidligere \"kestrin-admin init\" afbrudt). "
+                       "Erstat den med \"kestrin-admin init --replace-empty\". Intet er ændret.\n")
+            .arg(file);
+    // What a killed init of the earlier kind left: a valid database without tables.
+    QFile(file).open(QIODevice::WriteOnly);
+    ToolRun r = run(dir.path(), {QStringLiteral("init")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, unfinished);
+    EXPECT_EQ(QFileInfo(file).size(), 0);
+    r = run(dir.path(), {QStringLiteral("init"), QStringLiteral("--replace-empty")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(installationState(dir.path()), "whole");
+
+    // A whole installation without persons is replaced; one with a person never.
+    r = run(dir.path(), {QStringLiteral("init"), QStringLiteral("--replace-empty")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    isql(sqliteConnection(dir.path()), "INSERT INTO PERSONALDATA (ID, NAME) VALUES (7, 'Bo')");
+    isql(sqliteConnection(dir.path()), "DROP TABLE SEC");
+    r = run(dir.path(), {QStringLiteral("init")});
+    EXPECT_EQ(r.err, unfinished);
+    r = run(dir.path(), {QStringLiteral("init"), QStringLiteral("--replace-empty")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, QStringLiteral("kestrin-admin: databasen %1 rummer 1 testpersoner og "
+                                    "erstattes ikke. Intet er ændret.\n")
+                         .arg(file));
+    EXPECT_EQ(isql(sqliteConnection(dir.path()), "SELECT NAME FROM PERSONALDATA"),
+              QStringList{"Bo"});
+
+    // A file that is no database is not replaced either.
+    QFile::remove(file);
+    {
+        QFile junk(file);
+        junk.open(QIODevice::WriteOnly);
+        junk.write(QByteArray(4096, 'x'));
+    }
+    r = run(dir.path(), {QStringLiteral("init"), QStringLiteral("--replace-empty")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, QStringLiteral("kestrin-admin: databasen kan ikke læses: [SQLite]file is not "
+                                    "a database (26)\nkestrin-admin: %1 kan ikke læses som "
+                                    "database. Intet er ændret.\n")
+                         .arg(file));
+    EXPECT_EQ(QFileInfo(file).size(), 4096);
+    EXPECT_EQ(folderEntries(dir.path()), QStringList({"KESTRIN.mdb", "vadiv.mdw"}));
+}
+
+TEST(Admin, InstallationFilesAreTheOwnersOrSharedWithOneGroup)
+{
+    clearInstallSettings();
+    auto access = [](const QString& file) {
+        struct stat st = {};
+        ::stat(QFile::encodeName(file).constData(), &st);
+        return std::pair<unsigned, gid_t>(st.st_mode & 07777, st.st_gid);
+    };
+    // Even under an umask that lets everyone read and write.
+    QTemporaryDir own;
+    ASSERT_EQ(run(own.path(), {QStringLiteral("init")}, {}, "umask 000").code, 0);
+    for (const char* name : {"KESTRIN.mdb", "vadiv.mdw"})
+        EXPECT_EQ(access(own.filePath(QLatin1String(name))).first, 0600u) << name;
+
+    // A group this account may hand files to: its own primary group.
+    const struct group* g = ::getgrgid(::getegid());
+    ASSERT_TRUE(g);
+    QTemporaryDir shared;
+    ToolRun r =
+        run(shared.path(),
+            {QStringLiteral("init"), QStringLiteral("--group"), QString::fromLocal8Bit(g->gr_name)},
+            {}, "umask 000");
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    for (const char* name : {"KESTRIN.mdb", "vadiv.mdw"})
+        EXPECT_EQ(access(shared.filePath(QLatin1String(name))),
+                  (std::pair<unsigned, gid_t>(0660u, g->gr_gid)))
+            << name;
+
+    QTemporaryDir unknown;
+    r = run(unknown.path(), {QStringLiteral("init"), QStringLiteral("--group"),
+                             QStringLiteral("ingen-saadan-gruppe")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, QStringLiteral("kestrin-admin: gruppen ingen-saadan-gruppe findes ikke. Intet "
+                                    "er ændret.\n"));
+    EXPECT_EQ(folderEntries(unknown.path()), QStringList());
+}
+
+TEST(Admin, ValuesTheSqliteDriverCannotCarryAreRefusedByName)
+{
+    // The SQLite3 driver reads no braces: "x;NoCreat=0" would make it create an empty
+    // database in place of the missing one.
+    QTemporaryDir dir;
+    const QString setting =
+        QStringLiteral("kestrin-admin: indstillingen %1 indeholder tegn, som databasedriveren "
+                       "ikke kan modtage sikkert (semikolon, krøllede parenteser eller mellemrum "
+                       "først eller sidst). Ret den med \"kestrin-admin config\".\n");
+    struct Case {
+        const char* user;
+        const char* password;
+        const char* named;
+    } cases[] = {
+        {"", "x;NoCreat=0", "DatabasePassword"},
+        {"", "{hemmelig}", "DatabasePassword"},
+        {"ole;NoCreat=0", "", "DatabaseUser"},
+        {" ole", "", "DatabaseUser"},
+    };
+    for (const Case& c : cases) {
+        setInstallSettings(defaultConnectionTemplate(), QString::fromUtf8(c.user),
+                           QString::fromUtf8(c.password));
+        for (const QStringList& args :
+             {QStringList{"add-user", "anne"}, QStringList{"score"}, QStringList{"init"}}) {
+            ToolRun r = run(dir.path(), args, "hemmelig\n");
+            EXPECT_EQ(r.code, 1) << c.named << " " << args.join(u' ').toStdString();
+            EXPECT_EQ(r.err, setting.arg(QLatin1String(c.named)));
+        }
+        EXPECT_EQ(folderEntries(dir.path()), QStringList()) << c.named;
+    }
+
+    // A folder whose name the driver cannot be given.
+    clearInstallSettings();
+    QTemporaryDir parent;
+    const QString folder = parent.filePath(QStringLiteral("klinik;NoCreat=0{x}"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ToolRun r = run(folder, {QStringLiteral("init")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, QStringLiteral("kestrin-admin: databasen kan ikke ligge i mappen %1: "
+                                    "databasedriveren kan ikke modtage en mappe, hvis navn "
+                                    "indeholder semikolon (;) eller krøllede parenteser ({ }). "
+                                    "Vælg en mappe uden disse tegn.\n")
+                         .arg(folder));
+    EXPECT_EQ(folderEntries(folder), QStringList());
+}
+
+TEST(Admin, PsqlodbcCarriesAnyPasswordButNoUserNameThatNeedsBraces)
+{
+    auto db = TestDatabase::create(Engine::PostgreSQL);
+    if (!db && !postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL server for the tests";
+    ASSERT_TRUE(db);
+    // An account whose password holds every character that needs braces.
+    const QString role = QStringLiteral("kt_role_%1").arg(::getpid());
+    ASSERT_TRUE(db->exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role)));
+    ASSERT_TRUE(db->exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD ' a;b}c{d '").arg(role)));
+    ASSERT_TRUE(
+        db->exec(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(role)));
+    QTemporaryDir dir;
+    setInstallSettings(db->connectionTemplate(), role, QStringLiteral(" a;b}c{d "));
+    ToolRun added =
+        run(dir.path(), {QStringLiteral("add-user"), QStringLiteral("anne")}, "hemmelig\n");
+    EXPECT_EQ(added.code, 0) << added.err.toStdString();
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM SEC WHERE USERID = 'anne'"), "1");
+
+    // psqlODBC would receive this user name with its braces.
+    setInstallSettings(db->connectionTemplate(), QStringLiteral("r;x"), QStringLiteral("x"));
+    ToolRun refused =
+        run(dir.path(), {QStringLiteral("add-user"), QStringLiteral("bent")}, "hemmelig\n");
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err,
+              QStringLiteral("kestrin-admin: indstillingen DatabaseUser indeholder tegn, som "
+                             "databasedriveren ikke kan modtage sikkert (semikolon, krøllede "
+                             "parenteser eller mellemrum først eller sidst). Ret den med "
+                             "\"kestrin-admin config\".\n"));
 }

@@ -3,6 +3,7 @@
 #include "database.h"
 #include "installsettings.h"
 #include "messagebox.h"
+#include "pstrings.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -323,9 +324,90 @@ TEST(ConnectionString, ValuesAreFilledInOrderAndCannotAddKeys)
               QStringLiteral("U=u;P={a;DRIVER=evil};"));
     EXPECT_EQ(formatConnectionString(QStringLiteral("P=%s"), QStringLiteral("{x}"), {}, {}, {}),
               QStringLiteral("P={{x}}}"));
+    EXPECT_EQ(formatConnectionString(QStringLiteral("U=%3;P=%4;"), {}, {}, QStringLiteral("u"),
+                                     QString::fromUtf8("a\0b", 3)),
+              QString())
+        << "a NUL would end the string early";
     const QString access = desktopDriverTemplate();
     EXPECT_EQ(formatConnectionString(access, QStringLiteral("D"), QStringLiteral("S"),
                                      QStringLiteral("U"), QStringLiteral("P")),
               QStringLiteral("DRIVER=Microsoft Access Driver (*.mdb); \t\tDBQ=D; \t\tSYSTEMDB=S; "
                              "\t\tUID=U; \t\tPWD=P; \t\tEXCLUSIVE=0; \t\tAnsiNPW=Yes \t\t"));
+}
+
+TEST(ConnectionString, EachDriverIsGivenOnlyTheValuesItCanCarry)
+{
+    const QString sqlite = defaultConnectionTemplate();
+    const QString psql =
+        QStringLiteral("DRIVER={PostgreSQL ANSI};Server=h;Database=k;UID=%3;PWD=%4;");
+    const QString other = QStringLiteral("DRIVER=X;DBQ=%s;SYSTEMDB=%s;UID=%s;PWD=%s;");
+    struct Case {
+        const QString& templ;
+        const char* database;
+        const char* user;
+        const char* password;
+        ConnectionValue refused;
+    } cases[] = {
+        {sqlite, "/k/KESTRIN.mdb", "", "", ConnectionValue::None},
+        {sqlite, "/k/KESTRIN.mdb", "ole", "æøå 12", ConnectionValue::None},
+        {sqlite, "/k/KESTRIN.mdb", "", "x;NoCreat=0", ConnectionValue::Password},
+        {sqlite, "/k/KESTRIN.mdb", "", "}", ConnectionValue::Password},
+        {sqlite, "/k/KESTRIN.mdb", "", "x ", ConnectionValue::Password},
+        {sqlite, "/k/KESTRIN.mdb", "a{b", "x;y", ConnectionValue::User},
+        {sqlite, "/a;b/KESTRIN.mdb", "a{b", "", ConnectionValue::Database},
+        {sqlite, "/a{b}/KESTRIN.mdb", "", "", ConnectionValue::Database},
+        // psqlODBC reads braces around the password only; the files are not in its template.
+        {psql, "/a;b/KESTRIN.mdb", "ole", " a;b}c{d ", ConnectionValue::None},
+        {psql, "/k/KESTRIN.mdb", "r;x", "", ConnectionValue::User},
+        {psql, "/k/KESTRIN.mdb", " ole", "", ConnectionValue::User},
+        // A driver that reads braces as every ODBC driver should.
+        {other, "/a;b/KESTRIN.mdb", "r;x", "}{", ConnectionValue::None},
+    };
+    for (const Case& c : cases) {
+        const QString database = QString::fromUtf8(c.database);
+        const QString user = QString::fromUtf8(c.user), password = QString::fromUtf8(c.password);
+        EXPECT_EQ(uncarriedConnectionValue(c.templ, database, QStringLiteral("/k/vadiv.mdw"), user,
+                                           password),
+                  c.refused)
+            << c.database << " " << c.user << " " << c.password;
+        EXPECT_EQ(formatConnectionString(c.templ, database, QStringLiteral("/k/vadiv.mdw"), user,
+                                         password)
+                      .isEmpty(),
+                  c.refused != ConnectionValue::None);
+    }
+}
+
+TEST(ProgramConnect, ValuesTheDriverCannotCarryAreRefusedByNameWithoutConnecting)
+{
+    auto db = TestDatabase::create(Engine::SQLite);
+    ASSERT_TRUE(db);
+    app() = ProgramState();
+    takeMessages();
+    const QString file = db->folder() + QStringLiteral("/KESTRIN.mdb");
+    ASSERT_TRUE(QFile::rename(file, file + QStringLiteral(".away")));
+    {
+        Connected c(*db, QStringLiteral("x;NoCreat=0"));
+        EXPECT_EQ(c.result, 0);
+        EXPECT_TRUE(app().env == SQL_NULL_HENV);
+    }
+    auto boxes = takeMessages();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text,
+              pStr(5007).replace(QStringLiteral("%s"), QStringLiteral("DatabasePassword")));
+    EXPECT_TRUE(boxes[0].text.startsWith(
+        QStringLiteral("Indstillingen DatabasePassword indeholder tegn, som databasedriveren")));
+    EXPECT_FALSE(QFile::exists(file)) << "no empty database made in place of the missing one";
+
+    // A folder whose name the driver cannot be given.
+    QTemporaryDir parent;
+    const QString folder = parent.filePath(QStringLiteral("klinik;x"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_EQ(DoConnect(folder + QStringLiteral("/KESTRIN.mdb"), {}, {},
+                        folder + QStringLiteral("/vadiv.mdw")),
+              0);
+    DoDisconnect();
+    boxes = takeMessages();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, pStr(5008).replace(QStringLiteral("%s"), folder));
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Databasen kan ikke ligge i mappen")));
 }
