@@ -14,12 +14,12 @@
 namespace {
 
 enum SelectionText : int {
-    TxtGroup = 5220,       // "Marker rapporter, som skal udskrives"
-    TxtMarkAll = 5221,     // "&Marker alle"
-    TxtClearAll = 5222,    // "&Fjern alle markeringer"
-    TxtCaption = 5223,     // "%1  Rapporter"
-    TxtOpenFailed = 5224,  // "Fel vid open (error R1343). ..."
-    TxtWriteFailed = 5225, // "Fel vid write (error R1344). ..."
+    TxtGroup = 5320,       // "Marker rapporter, som skal udskrives"
+    TxtMarkAll = 5321,     // "&Marker alle"
+    TxtClearAll = 5322,    // "&Fjern alle markeringer"
+    TxtCaption = 5323,     // "%1  Rapporter"
+    TxtOpenFailed = 5324,  // "Fel vid open (error R1343). ..."
+    TxtWriteFailed = 5325, // "Fel vid write (error R1344). ..."
     TxtOk = 5106,          // "&OK"
     TxtCancel = 5107,      // "&Afbryd"
 };
