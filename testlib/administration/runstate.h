@@ -33,20 +33,27 @@ enum RunCommand : int {
     CmdMarkUnanswered = 1084,
 };
 
-struct TestRunState {
-    int runType = 0;
+// The run's model: where the respondent or the test leader is and what has been answered.
+// The pages' transitions work on this alone (questionnaire.h, paperform.h).
+struct RunModel {
     int windowMode = 0;
     int page = 1;
     int currentItem = 1;
     int targetItem = 1;
     int highestItem = 0;
     int storedMode = 0;
-    bool newRun = false;
     int paperCursor = 1;
+    QByteArray answers; // position 0..175
+    QByteArray exampleAnswers = "999";
+    bool taskSwitchLock = false; // set while the respondent is on the instructions or items
+    bool backShown = false;      // "<< Tilbage" on the instructions (entered from item 1)
+};
+
+struct TestRunState : RunModel {
+    int runType = 0;
+    bool newRun = false;
     int personId = 0;
     TestPersonRecord person; // the library's own copy
-    QByteArray answers;      // position 0..175
-    QByteArray exampleAnswers = "999";
     std::array<QRect, kItemCount + 1> trueBoxes{};
     std::array<QRect, kItemCount + 1> falseBoxes{};
     QWidget* parentWindow = nullptr;

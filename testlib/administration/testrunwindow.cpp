@@ -1,10 +1,15 @@
 #include "testrunwindow.h"
 
+#include "datastore.h"
 #include "fonts.h"
 #include "kestrin_q.h"
+#include "paperformpage.h"
+#include "qstrings.h"
+#include "respondentpages.h"
 #include "runstate.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -26,6 +31,37 @@ void paintTitleStrip(QPainter& painter)
     painter.restore();
 }
 
+namespace {
+
+// The world as the pages' transitions see it from the window.
+class WindowServices : public RunServices {
+  public:
+    explicit WindowServices(QWidget* window) : m_window(window) {}
+    bool login() override
+    {
+        const TestRunState& rs = runState();
+        return DoPwd_Velq(rs.env, rs.dbc) == 1;
+    }
+    int message(int stringId, int style) override { return qMessage(m_window, stringId, style); }
+    void storeRun() override { DoStoreCompletedRun(); }
+
+  private:
+    QWidget* m_window;
+};
+
+// The boxes that the page's clicks and answer keys are tested against: the example's on
+// the example page, the current item's on the item page.
+AnswerBoxes pageBoxes(const TestRunState& rs)
+{
+    if (rs.windowMode == ModeInstructions && rs.page == 2)
+        return {rs.trueBoxes[1], rs.falseBoxes[1]};
+    if (rs.windowMode == ModeItems)
+        return {rs.trueBoxes[rs.currentItem], rs.falseBoxes[rs.currentItem]};
+    return {};
+}
+
+} // namespace
+
 static QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
 {
     auto* button = new QPushButton(caption, parent);
@@ -43,6 +79,11 @@ TestRunWindow::TestRunWindow(QWidget* parent)
     setFixedSize(800, 600);
     setFont(controlFont());
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    m_screen = QImage(800, 600, QImage::Format_RGB32);
+    m_screen.fill(QColor(232, 217, 187));
+    m_pause.setSingleShot(true);
+    connect(&m_pause, &QTimer::timeout, this, &TestRunWindow::endPause);
     m_continue = makeButton(this, "id1022", QStringLiteral("&Fortsæt >>"));
     m_continue->setDefault(true);
     m_back = makeButton(this, "id1021", QStringLiteral("<< &Tilbage"));
@@ -57,8 +98,11 @@ TestRunWindow::TestRunWindow(QWidget* parent)
 
     const TestRunState& rs = runState();
     move((rs.screenWidth - 800) / 2, (rs.screenHeight - 600) / 2);
-    if (rs.windowMode == ModeInstructions)
-        enterInstructions();
+    TestRunState& run = runState();
+    if (run.windowMode == ModeInstructions)
+        carryOut(enterInstructions(run));
+    else if (run.windowMode == ModePaperForm)
+        enterPaperFormPage();
 }
 
 void TestRunWindow::hideButtons()
@@ -68,39 +112,213 @@ void TestRunWindow::hideButtons()
     m_edit->hide();
 }
 
-void TestRunWindow::enterInstructions()
+void TestRunWindow::enterMode()
 {
     TestRunState& rs = runState();
     hideButtons();
-    if (rs.currentItem == 1) {
-        m_back->setGeometry(290, 537, 100, 40);
-        m_back->show();
+    switch (rs.windowMode) {
+    case ModeInstructions:
+        if (rs.backShown) {
+            m_back->setGeometry(290, 537, 100, 40);
+            m_back->show();
+        }
+        m_continue->setGeometry(410, 537, 100, 40);
+        m_continue->show();
+        m_continue->setFocus();
+        break;
+    case ModeItems:
+        setFocus();
+        break;
+    case ModeFinish:
+        m_continue->setGeometry(350, 537, 100, 40);
+        m_continue->show();
+        m_continue->setFocus();
+        break;
+    case ModeResult:
+        enterResultPage();
+        return;
+    default:
+        break;
     }
-    m_continue->setGeometry(410, 537, 100, 40);
+    requestRedraw();
+}
+
+void TestRunWindow::enterPaperFormPage()
+{
+    TestRunState& rs = runState();
+    hideButtons();
+    // On a screen lower than 800 pixels the window reaches beyond it.
+    setFixedSize(800, 800);
+    move(rs.screenWidth / 2 - 400, rs.screenHeight / 2 - 400);
+    m_screen = QImage(800, 800, QImage::Format_RGB32);
+    m_screen.fill(QColor(232, 217, 187));
+    m_continue->setGeometry(17, 682, 100, 40);
     m_continue->show();
-    rs.windowMode = ModeInstructions;
-    rs.page = rs.page == 4 ? 2 : 1;
+    m_back->setGeometry(17, 732, 100, 40);
+    m_back->show();
+    enterPaperForm(rs);
+    m_paperLayout = currentPaperFormLayout();
     m_continue->setFocus();
+    requestRedraw();
+}
+
+void TestRunWindow::enterResultPage()
+{
+    TestRunState& rs = runState();
+    hideButtons();
+    rs.windowMode = ModeResult;
+    setFixedSize(800, 600);
+    move((rs.screenWidth - 800) / 2, (rs.screenHeight - 600) / 2);
     update();
+}
+
+bool TestRunWindow::showsScreenImage() const
+{
+    const int mode = runState().windowMode;
+    return mode == ModeInstructions || mode == ModeItems || mode == ModeFinish ||
+           mode == ModePaperForm;
+}
+
+bool TestRunWindow::isSettled() const
+{
+    return !m_pause.isActive() && m_waiting.empty() && !m_redrawDue;
+}
+
+void TestRunWindow::handle(const Input& input)
+{
+    TestRunState& rs = runState();
+    WindowServices services(this);
+    if (rs.windowMode == ModePaperForm) {
+        carryOut(input.command ? paperFormCommand(rs, input.command, m_paperLayout, services)
+                               : paperFormClick(rs, input.click, m_paperLayout));
+        return;
+    }
+    const AnswerBoxes boxes = pageBoxes(rs);
+    carryOut(input.command ? questionnaireCommand(rs, input.command, boxes, services)
+                           : questionnaireClick(rs, input.click, boxes));
+}
+
+// Input that arrives while a pause runs, or while earlier input still waits, is handled
+// after the pause, in the order it came.
+static bool mustWait(const QTimer& pause, const auto& waiting)
+{
+    return pause.isActive() || !waiting.empty();
+}
+
+void TestRunWindow::carryOut(const PageEffects& e)
+{
+    TestRunState& rs = runState();
+    QGuiApplication::instance()->setProperty("screenSaverRunning", rs.taskSwitchLock);
+    if (e.endRun >= 0) {
+        m_pause.stop();
+        m_waiting.clear();
+        done(e.endRun);
+        return;
+    }
+    if (e.enteredMode)
+        enterMode();
+    if (e.placeParent && rs.parentWindow)
+        rs.parentWindow->setGeometry(rs.screenWidth / 2 - 400, rs.screenHeight / 2 - 300, 800, 600);
+    if (e.answerRow)
+        showDrawn(drawAnswerRow(m_screen, rs));
+    if (e.pressedButton)
+        showDrawn(drawSideButton(m_screen, e.pressedButton));
+    auto followUp = [this, redraw = e.redraw, command = e.command] {
+        if (redraw)
+            requestRedraw();
+        if (command) {
+            emit commandIssued(command);
+            handle({command, {}});
+        }
+    };
+    if (e.pauseMs > 0) {
+        // The pause lets the window paint; nothing else is handled until it is over.
+        m_afterPause = followUp;
+        m_pause.start(static_cast<int>(e.pauseMs * m_pauseScale));
+    } else {
+        followUp();
+    }
+}
+
+void TestRunWindow::carryOut(const PaperEffects& e)
+{
+    TestRunState& rs = runState();
+    if (e.endRun >= 0) {
+        m_waiting.clear();
+        done(e.endRun);
+        return;
+    }
+    if (e.toResult) {
+        enterResultPage();
+        return;
+    }
+    if (e.circlesOf)
+        showDrawn(drawPaperCircles(m_screen, rs, m_paperLayout, e.circlesOf));
+    if (e.cursorFrom) {
+        showDrawn(drawPaperCursor(m_screen, m_paperLayout, e.cursorFrom, false));
+        showDrawn(drawPaperCursor(m_screen, m_paperLayout, e.cursorTo, true));
+    }
+}
+
+void TestRunWindow::endPause()
+{
+    const std::function<void()> then = std::move(m_afterPause);
+    m_afterPause = nullptr;
+    if (then)
+        then();
+    while (!m_pause.isActive() && !m_waiting.empty() && isVisible()) {
+        const Input next = m_waiting.front();
+        m_waiting.pop_front();
+        handle(next);
+    }
+    if (!m_pause.isActive() && m_redrawDue)
+        QMetaObject::invokeMethod(this, &TestRunWindow::redrawNow, Qt::QueuedConnection);
+}
+
+void TestRunWindow::showDrawn(const QRect& area)
+{
+    update(area);
+}
+
+void TestRunWindow::requestRedraw()
+{
+    // The page is redrawn once the input that came before has been handled.
+    m_redrawDue = true;
+    if (!m_pause.isActive())
+        QMetaObject::invokeMethod(this, &TestRunWindow::redrawNow, Qt::QueuedConnection);
+}
+
+void TestRunWindow::redrawNow()
+{
+    if (!m_redrawDue || m_pause.isActive() || !m_waiting.empty())
+        return;
+    m_redrawDue = false;
+    TestRunState& rs = runState();
+    if (rs.windowMode == ModePaperForm)
+        drawPaperFormPage(m_screen, rs, m_paperLayout);
+    else if (showsScreenImage())
+        drawRespondentPage(m_screen, rs);
+    update();
+    emit redrawn();
 }
 
 void TestRunWindow::command(int id)
 {
     emit commandIssued(id);
-    // Each mode's page handles the commands it lists and ignores the rest. Leaving the run
-    // (Esc or "<< Tilbage") is the same on every page that offers it: from the instructions
-    // only after the test leader's login, from the paper form with nothing stored, from the
-    // result page with the result shown.
+    // Each mode's page handles the commands it lists and ignores the rest. The respondent's
+    // pages and the paper form are transitions of the run's model (questionnaire.h,
+    // paperform.h); the result page is left with the result shown.
     TestRunState& rs = runState();
     const bool leave = id == 2 || id == 1021;
     switch (rs.windowMode) {
     case ModeInstructions:
-        if (leave && rs.page == 1 && DoPwd_Velq(rs.env, rs.dbc) == 1)
-            done(0);
-        break;
+    case ModeItems:
+    case ModeFinish:
     case ModePaperForm:
-        if (leave)
-            done(0);
+        if (mustWait(m_pause, m_waiting))
+            m_waiting.push_back({id, {}});
+        else
+            handle({id, {}});
         break;
     case ModeResult:
         if (leave)
@@ -118,8 +336,12 @@ void TestRunWindow::composePage(QImage& page)
     paintTitleStrip(painter);
 }
 
-void TestRunWindow::paintEvent(QPaintEvent*)
+void TestRunWindow::paintEvent(QPaintEvent* event)
 {
+    if (showsScreenImage()) {
+        QPainter(this).drawImage(event->rect(), m_screen, event->rect());
+        return;
+    }
     // The page is composed off screen and put on the window in one step.
     QImage page(size(), QImage::Format_RGB32);
     composePage(page);
@@ -133,5 +355,34 @@ void TestRunWindow::keyPressEvent(QKeyEvent* event)
         command(2);
         return;
     }
+    // Enter is the dialog's OK (id 1) where no default button is shown to take it.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && runState().windowMode == ModeItems) {
+        command(1);
+        return;
+    }
     QDialog::keyPressEvent(event);
+}
+
+void TestRunWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !showsScreenImage())
+        return;
+    const Input click{0, event->position().toPoint()};
+    if (mustWait(m_pause, m_waiting))
+        m_waiting.push_back(click);
+    else
+        handle(click);
+}
+
+void TestRunWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The window knows no double clicks: the second press is a press like the first.
+    mousePressEvent(event);
+}
+
+void TestRunWindow::reject()
+{
+    // Closing the window is Esc: the page decides whether the run may end.
+    command(2);
 }

@@ -2,8 +2,13 @@
 // The test-run window: a modal 800 x 600 window with a drawn title strip that shows one
 // page set per window mode. Each mode has a paint routine and a command routine.
 
+#include "paperform.h"
+
 #include <QDialog>
 #include <QImage>
+#include <QTimer>
+#include <deque>
+#include <functional>
 
 class QPushButton;
 class QComboBox;
@@ -18,9 +23,18 @@ class TestRunWindow : public QDialog {
     QPushButton* editButton() const { return m_edit; }         // 1013
     QComboBox* sectionList() const { return m_sections; }      // 1036
 
+    // Pauses last their length times this factor (1 by default).
+    void setPauseScale(double factor) { m_pauseScale = factor; }
+    // No pause runs, no input waits and no redraw is due.
+    bool isSettled() const;
+    // What the window shows in the respondent's modes and on the paper form.
+    const QImage& screenImage() const { return m_screen; }
+
   signals:
     // Every window command as it arrives, before the page handles it.
     void commandIssued(int id);
+    // A full redraw of the page has been put on the window image.
+    void redrawn();
 
   public slots:
     // A window command: a control id or a command posted by the keyboard filter.
@@ -29,17 +43,43 @@ class TestRunWindow : public QDialog {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void reject() override;
 
   private:
+    // A command or a click, as it waits while a pause runs.
+    struct Input {
+        int command = 0;
+        QPoint click;
+    };
+    void handle(const Input& input);
     void composePage(QImage& page);
     void hideButtons();
-    // Mode 1: the instructions (page 1) or, back from the first item, the example (page 2).
-    void enterInstructions();
+    // Lays out the buttons of the mode just entered, focuses and redraws the whole window.
+    void enterMode();
+    void enterPaperFormPage();
+    void enterResultPage();
+    void carryOut(const PageEffects& effects);
+    void carryOut(const PaperEffects& effects);
+    void showDrawn(const QRect& area);
+    void requestRedraw();
+    void redrawNow();
+    void endPause();
+    bool showsScreenImage() const;
 
     QPushButton* m_continue = nullptr;
     QPushButton* m_back = nullptr;
     QPushButton* m_edit = nullptr;
     QComboBox* m_sections = nullptr;
+
+    QImage m_screen; // the window's content in modes 1, 2, 4 and 5
+    PaperFormLayout m_paperLayout;
+    double m_pauseScale = 1.0;
+    QTimer m_pause; // runs while a pause lasts
+    std::function<void()> m_afterPause;
+    std::deque<Input> m_waiting; // input that arrived during a pause, in order
+    bool m_redrawDue = false;
 };
 
 // The control font shared by the library's windows: "MS Sans Serif", height 16.

@@ -143,7 +143,7 @@ TEST_F(Entry, ANewRunOpensOnTheInstructionsWithFreshAnswers)
     EXPECT_EQ(QColor(page.pixel(0, 0)), QColor(Qt::black));
     EXPECT_EQ(QColor(page.pixel(400, 19)), QColor(Qt::black));
     EXPECT_EQ(QColor(page.pixel(700, 10)), QColor(216, 216, 232));
-    EXPECT_EQ(QColor(page.pixel(400, 300)), QColor(232, 217, 187));
+    EXPECT_EQ(QColor(page.pixel(5, 300)), QColor(232, 217, 187));
     // From the first run on the main window is erased in light grey.
     EXPECT_EQ(parent.palette().color(QPalette::Window), QColor(230, 230, 230));
 

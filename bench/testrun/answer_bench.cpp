@@ -1,0 +1,106 @@
+// Answers the 175 items through the test-run window's own paths (commands as the keyboard
+// filter posts them, pauses made zero) and prints, per answer, the time until the next item
+// is composed and on the window; next to it the time of copying the 800 x 600 window image
+// alone, and the same for one key on the paper form. Prints figures, never fails on time.
+#include "messagebox.h"
+#include "questionnaire.h"
+#include "runstate.h"
+#include "testrunwindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+void settle(TestRunWindow& w)
+{
+    while (!w.isSettled())
+        QApplication::processEvents();
+}
+
+// Milliseconds of a step, measured around it.
+template <class Step> double timed(Step step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+void report(const char* what, std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    const double median = ms[ms.size() / 2];
+    const double p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+    std::printf("%-44s n=%3zu  median %7.3f ms  p95 %7.3f ms\n", what, ms.size(), median, p95);
+}
+
+void resetRun(int mode)
+{
+    TestRunState& rs = runState();
+    rs = TestRunState();
+    rs.windowMode = mode;
+    rs.answers = QByteArray(kAnswerLength, kAnswerNone);
+    rs.screenWidth = 800;
+    rs.screenHeight = 600;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    tessutil::msgtest::setCapture(true);
+    tessutil::msgtest::setNextAnswer(tessutil::IdCancel); // completion is not confirmed
+
+    std::vector<double> answer, copy, paperKey, paperCopy;
+    {
+        resetRun(ModeInstructions);
+        TestRunWindow w(nullptr);
+        runState().runWindow = &w;
+        w.setPauseScale(0);
+        w.show();
+        settle(w);
+        for (int id : {int(CmdContinue), int(CmdAnswerTrue), int(CmdContinue)}) {
+            w.command(id);
+            settle(w);
+        }
+        for (int item = 1; item < kItemCount; ++item) {
+            answer.push_back(timed([&] {
+                w.command(item % 2 ? CmdAnswerTrue : CmdAnswerFalse);
+                settle(w);
+                w.repaint();
+            }));
+            copy.push_back(timed([&] { w.repaint(); }));
+        }
+        std::printf("items answered: %d of %d\n", runState().highestItem, kItemCount);
+        runState().runWindow = nullptr;
+    }
+    {
+        resetRun(ModePaperForm);
+        TestRunWindow w(nullptr);
+        runState().runWindow = &w;
+        w.show();
+        settle(w);
+        for (int item = 1; item <= kItemCount; ++item) {
+            paperKey.push_back(timed([&] {
+                w.command(item % 2 ? CmdAnswerTrue : CmdAnswerFalse);
+                settle(w);
+                w.repaint();
+            }));
+            paperCopy.push_back(timed([&] { w.repaint(); }));
+        }
+        runState().runWindow = nullptr;
+    }
+    report("item page: answer to next item shown", answer);
+    report("item page: copy of the 800 x 600 image", copy);
+    report("paper form: key to circles and cursor shown", paperKey);
+    report("paper form: copy of the 800 x 800 image", paperCopy);
+    std::printf("goal: one frame (16 ms) at the 95th percentile, pauses excluded\n");
+    return 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Driving the test-run window in tests: the entry with a callback once the window is open,
+// the login answered when it opens, and the window's input handled to the end.
+
+#include "kestrin_q.h"
+#include "testenv.h"
+#include "testrunwindow.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// The open test-run window, or null.
+TestRunWindow* openRunWindow();
+
+// Calls the entry; `inside` runs once the run window is open (its pauses made zero) and
+// the window is closed with 0 afterwards if it is still open. *opened tells whether it
+// opened at all.
+int runEntry(int runType, int personId, const TestPersonRecord& person, const TestDatabase& db,
+             QWidget* parent, const std::function<void(TestRunWindow*)>& inside, bool* opened);
+
+// Answers the login dialog when it opens next: user "leder" with the password, or
+// "&Afbryd" when the password is empty. The dialog is closed on every path.
+void answerLoginWhenOpen(const QString& password);
+
+// Handles the window's events until no pause runs, no input waits and no redraw is due.
+void settle(TestRunWindow* w);
+
+// A key pressed in the window (through the run's keyboard filter), then settled.
+void press(TestRunWindow* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A left click at a window point, then settled.
+void clickAt(TestRunWindow* w, QPoint p);
+
+// Adds the test leader "leder" with the password to the database.
+void addTestLeader(TestDatabase& db, const QString& password);
