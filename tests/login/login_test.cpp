@@ -5,6 +5,7 @@
 #include "keyfilter.h"
 #include "logindialog.h"
 #include "messagebox.h"
+#include "modal.h"
 #include "passwordhash.h"
 #include "qstrings.h"
 #include "runstate.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -79,35 +79,19 @@ struct Driver {
     QString text(int id) const { return field(id)->text(); }
 };
 
-LoginDialog* findLoginDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == u"loginDialog" && w->isVisible())
-            return qobject_cast<LoginDialog*>(w);
-    return nullptr;
-}
-
 // Opens the login through the export and runs the steps inside its modal loop. A dialog
 // that the steps leave open is closed (and the test fails).
 int runLogin(SQLHENV env, SQLHDBC dbc, const std::function<void(Driver&)>& steps)
 {
-    QTimer::singleShot(0, [&] {
-        Driver d{findLoginDialog()};
-        if (!d.dialog) {
-            ADD_FAILURE() << "no login dialog";
-            return;
-        }
+    ModalDriver login(QStringLiteral("loginDialog"), [&](QWidget* w) {
+        Driver d{qobject_cast<LoginDialog*>(w)};
+        ASSERT_TRUE(d.dialog);
         EXPECT_TRUE(runState().loginOpen);
-        // The offscreen platform has no window manager that activates a new window.
-        d.dialog->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(d.dialog));
         steps(d);
-        if (d.open()) {
-            ADD_FAILURE() << "the steps left the dialog open";
-            d.dialog->done(0);
-        }
     });
-    return DoPwd_Velq(env, dbc);
+    const int result = DoPwd_Velq(env, dbc);
+    EXPECT_TRUE(login.ran()) << "no login dialog";
+    return result;
 }
 
 // Expects exactly one message box: the text of string `id`, owned by the dialog.
@@ -554,7 +538,7 @@ TEST_F(LoginWindow, DuringARunTheKeyboardFilterLeavesTheDialogsKeysAlone)
 
     int login = -1;
     QList<int> commandsDuringLogin;
-    QTimer::singleShot(0, &window, [&] {
+    ModalDriver run(QStringLiteral("testRunWindow"), [&](QWidget*) {
         QTest::keyClick(&window, Qt::Key_1);
         QTest::qWait(0);
         EXPECT_EQ(commands, QList<int>{CmdAnswerTrue}) << "the filter is live before the login";
@@ -577,6 +561,7 @@ TEST_F(LoginWindow, DuringARunTheKeyboardFilterLeavesTheDialogsKeysAlone)
         window.done(0);
     });
     window.exec();
+    EXPECT_TRUE(run.ran());
     removeRunKeyFilter();
     rs.runWindow = nullptr;
 

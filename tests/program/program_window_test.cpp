@@ -216,10 +216,11 @@ TEST_F(ProgramStart, AltTAndTidligereTestOpenTheRegisterAndAlt1DoesNothing)
 
 TEST_F(ProgramStart, WrongLoginThenCancelEndsWithoutAWindow)
 {
-    whenWindowOpens(QStringLiteral("loginDialog"), [](QWidget* dialog) {
+    ModalDriver login(QStringLiteral("loginDialog"), [](QWidget* dialog) {
         click(dialog->findChild<QPushButton*>(QStringLiteral("id2")));
     });
     EXPECT_EQ(DoCreateMainWindow(), nullptr);
+    EXPECT_TRUE(login.ran());
     EXPECT_EQ(app().mainWindow, nullptr);
     EXPECT_TRUE(app().dbc == SQL_NULL_HDBC);
     EXPECT_TRUE(takeMessages().isEmpty()) << "the program ends silently";
@@ -340,12 +341,9 @@ TEST_F(NewTest, EachValidationMessageFocusesItsField)
             field(s.field)->selectAll();
             typeText(QString::fromLatin1(s.text));
         }
-        bool formOpened = false;
-        if (s.message == 0)
-            whenWindowOpens(QStringLiteral("scoringFormDialog"), [&formOpened](QWidget* d) {
-                formOpened = true;
-                click(d->findChild<QPushButton*>(QStringLiteral("id2")));
-            });
+        ModalDriver form(QStringLiteral("scoringFormDialog"), [](QWidget* d) {
+            click(d->findChild<QPushButton*>(QStringLiteral("id2")));
+        });
         click(button(91));
         const auto messages = takeMessages();
         if (s.message) {
@@ -354,9 +352,10 @@ TEST_F(NewTest, EachValidationMessageFocusesItsField)
             EXPECT_EQ(messages[0].caption, u"KESTRIN");
             EXPECT_EQ(messages[0].style, tessutil::MsgIconWarning);
             EXPECT_EQ(QApplication::focusWidget(), field(s.focus)) << s.text;
+            EXPECT_FALSE(form.ran()) << s.text;
         } else {
             EXPECT_TRUE(messages.isEmpty());
-            EXPECT_TRUE(formOpened);
+            EXPECT_TRUE(form.ran());
             // Cancelled form: the screen stays as it was.
             EXPECT_EQ(app().currentScreen, RegistrationScreen);
             EXPECT_EQ(field(0)->text(), u"P17");
@@ -475,13 +474,10 @@ TEST_F(NewTest, EnterInIOevrigtMovesToTheDateAndContinues)
     fillRegistration();
     field(7)->setText(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
     field(6)->setFocus();
-    bool formOpened = false;
-    whenWindowOpens(QStringLiteral("scoringFormDialog"), [&formOpened](QWidget* d) {
-        formOpened = true;
-        click(d->findChild<QPushButton*>(QStringLiteral("id2")));
-    });
+    ModalDriver form(QStringLiteral("scoringFormDialog"),
+                     [](QWidget* d) { click(d->findChild<QPushButton*>(QStringLiteral("id2"))); });
     pressKey(Qt::Key_Return);
-    EXPECT_TRUE(formOpened);
+    EXPECT_TRUE(form.ran());
     EXPECT_TRUE(takeMessages().isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() == field(7); }));
     EXPECT_EQ(app().currentPerson.testDay, QDate::currentDate().day());
@@ -518,15 +514,13 @@ TEST_F(NewTest, AltSRecallsTheRememberedEntries)
 TEST_F(NewTest, ScoringFormWantsAChoiceBeforeOK)
 {
     fillRegistration();
-    int opened = 0;
-    whenWindowOpens(QStringLiteral("scoringFormDialog"), [&opened](QWidget* d) {
-        ++opened;
+    ModalDriver form(QStringLiteral("scoringFormDialog"), [](QWidget* d) {
         EXPECT_EQ(d->windowTitle(), u"KESTRIN Scoringsform");
         EXPECT_EQ(d->size(), QSize(400, 200));
-        EXPECT_EQ(d->findChild<QWidget*>(QStringLiteral("id1004"))->geometry(),
-                  QRect(40, 40, 300, 20));
-        auto* ok = d->findChild<QPushButton*>(QStringLiteral("id1"));
-        click(ok);
+        QWidget* onScreen = d->findChild<QWidget*>(QStringLiteral("id1004"));
+        ASSERT_TRUE(onScreen);
+        EXPECT_EQ(onScreen->geometry(), QRect(40, 40, 300, 20));
+        click(d->findChild<QPushButton*>(QStringLiteral("id1")));
         const auto messages = takeMessages();
         ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(messages[0].text, pStr(63));
@@ -536,7 +530,7 @@ TEST_F(NewTest, ScoringFormWantsAChoiceBeforeOK)
         QTest::keyClick(d, Qt::Key_Escape);
     });
     click(button(91));
-    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(form.ran());
     EXPECT_EQ(app().currentScreen, RegistrationScreen);
     EXPECT_TRUE(field(0)->isVisible());
 }
@@ -545,22 +539,23 @@ TEST_F(NewTest, OnScreenRunHasTheWholeScreenAndComesBackUnchanged)
 {
     fillRegistration();
     field(6)->setText(QStringLiteral("første forsøg"));
-    whenWindowOpens(QStringLiteral("scoringFormDialog"), [](QWidget* d) {
+    ModalDriver form(QStringLiteral("scoringFormDialog"), [](QWidget* d) {
         click(d->findChild<QRadioButton*>(QStringLiteral("id1004")));
         click(d->findChild<QPushButton*>(QStringLiteral("id1")));
     });
-    bool runSeen = false;
-    whenWindowOpens(QStringLiteral("testRunWindow"), [this, &runSeen](QWidget* run) {
-        runSeen = true;
-        EXPECT_EQ(window->frameGeometry(), QRect(0, 0, app().screenWidth, app().screenHeight));
-        EXPECT_FALSE(app().registrationVisible);
-        EXPECT_FALSE(field(0)->isVisible());
-        EXPECT_FALSE(button(91)->isVisible());
-        // The run is left before any answer is stored.
-        static_cast<QDialog*>(run)->done(0);
-    });
+    // The run is left before any answer is stored.
+    ModalDriver run(
+        QStringLiteral("testRunWindow"),
+        [this](QWidget*) {
+            EXPECT_EQ(window->frameGeometry(), QRect(0, 0, app().screenWidth, app().screenHeight));
+            EXPECT_FALSE(app().registrationVisible);
+            EXPECT_FALSE(field(0)->isVisible());
+            EXPECT_FALSE(button(91)->isVisible());
+        },
+        ModalDriver::DriverCloses);
     click(button(91));
-    EXPECT_TRUE(runSeen);
+    EXPECT_TRUE(form.ran());
+    EXPECT_TRUE(run.ran());
     EXPECT_EQ(app().currentScreen, RegistrationScreen);
     EXPECT_TRUE(app().registrationVisible);
     EXPECT_EQ(window->size(), QSize(800, 600));
@@ -589,11 +584,12 @@ TEST_F(NewTest, PaperRunWithAResultContinuesOnTheRegister)
     fillRegistration();
     addPerson(1, QStringLiteral("P17"), 2, 42, QStringLiteral("2012-02-29"), 1, true);
     app().testRunEntry = &runWithResult;
-    whenWindowOpens(QStringLiteral("scoringFormDialog"), [](QWidget* d) {
+    ModalDriver form(QStringLiteral("scoringFormDialog"), [](QWidget* d) {
         click(d->findChild<QRadioButton*>(QStringLiteral("id1005")));
         click(d->findChild<QPushButton*>(QStringLiteral("id1")));
     });
     click(button(91));
+    EXPECT_TRUE(form.ran());
     EXPECT_EQ(g_runType, 2);
     EXPECT_EQ(g_person.NAME, u"P17");
     EXPECT_EQ(g_person.ID, 0);

@@ -3,42 +3,17 @@
 #include "appstate.h"
 #include "mainwindow.h"
 #include "messagebox.h"
+#include "modal.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
-void whenWindowOpens(const QString& objectName, const std::function<void(QWidget*)>& action)
+std::function<void(QWidget*)> loginAnswer(const QString& user, const QString& password)
 {
-    auto* timer = new QTimer;
-    auto* waited = new int(0);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, waited, objectName, action] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == objectName && w->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                delete waited;
-                action(w);
-                return;
-            }
-        }
-        if (++*waited > 2000) { // 10 s
-            ADD_FAILURE() << "window " << objectName.toStdString() << " did not open";
-            timer->stop();
-            timer->deleteLater();
-            delete waited;
-        }
-    });
-    timer->start();
-}
-
-void answerLogin(const QString& user, const QString& password)
-{
-    whenWindowOpens(QStringLiteral("loginDialog"), [user, password](QWidget* dialog) {
+    return [user, password](QWidget* dialog) {
         auto* userField = dialog->findChild<QLineEdit*>(QStringLiteral("id1043"));
         auto* passwordField = dialog->findChild<QLineEdit*>(QStringLiteral("id1045"));
         auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("id1"));
@@ -46,7 +21,7 @@ void answerLogin(const QString& user, const QString& password)
         userField->setText(user);
         passwordField->setText(password);
         QTest::mouseClick(ok, Qt::LeftButton);
-    });
+    };
 }
 
 void pressKey(int key, Qt::KeyboardModifiers modifiers)
@@ -107,8 +82,9 @@ void ProgramFixture::TearDown()
 
 MainWindow* ProgramFixture::startProgram(const QString& user, const QString& password)
 {
-    answerLogin(user, password);
+    ModalDriver login(QStringLiteral("loginDialog"), loginAnswer(user, password));
     MainWindow* window = DoCreateMainWindow();
+    EXPECT_TRUE(login.ran());
     if (window) {
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));

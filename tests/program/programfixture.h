@@ -3,6 +3,7 @@
 // folder, a test leader account, the start-up directory set to that folder, and the login
 // answered when its dialog opens.
 
+#include "modal.h"
 #include "testenv.h"
 
 #include <QString>
@@ -33,11 +34,8 @@ class ProgramFixture : public ::testing::Test {
     QString previousDir;
 };
 
-// Runs `action` on the top-level window with this object name as soon as it is shown
-// (polled from the event loop, so it also runs inside a modal dialog's loop).
-void whenWindowOpens(const QString& objectName, const std::function<void(QWidget*)>& action);
-// Answers the next login dialog.
-void answerLogin(const QString& user, const QString& password);
+// Answers a login dialog (a ModalDriver callback): the name and password, then "OK".
+std::function<void(QWidget*)> loginAnswer(const QString& user, const QString& password);
 
 // A key pressed and released on the widget that has the keyboard focus.
 void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

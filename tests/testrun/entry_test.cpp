@@ -1,6 +1,7 @@
 // The test run entry and the run's keyboard filter, with the real window.
 #include "kestrin_q.h"
 #include "messagebox.h"
+#include "modal.h"
 #include "passwordhash.h"
 #include "runstate.h"
 #include "testenv.h"
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -19,33 +19,16 @@ using tessutil::msgtest::takeMessages;
 
 namespace {
 
-TestRunWindow* openRunWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == u"testRunWindow" && w->isVisible())
-            return static_cast<TestRunWindow*>(w);
-    return nullptr;
-}
-
 // Calls the entry; `inside` runs once the run window is open and then closes it.
 int runEntry(int runType, int personId, const TestPersonRecord& person, const TestDatabase& db,
              QWidget* parent, const std::function<void(TestRunWindow*)>& inside, bool* opened)
 {
-    *opened = false;
-    // A timer of this call only: when the entry returns without opening the window it is
-    // dropped unfired.
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (TestRunWindow* w = openRunWindow()) {
-            *opened = true;
-            inside(w);
-            if (w->isVisible())
-                w->done(0);
-        }
-    });
-    timer.start(0);
-    return DoVelq_q(parent, nullptr, runType, personId, &person, db.env(), db.dbc());
+    ModalDriver run(
+        QStringLiteral("testRunWindow"),
+        [&](QWidget* w) { inside(static_cast<TestRunWindow*>(w)); }, ModalDriver::DriverCloses);
+    const int result = DoVelq_q(parent, nullptr, runType, personId, &person, db.env(), db.dbc());
+    *opened = run.ran();
+    return result;
 }
 
 } // namespace
@@ -189,12 +172,10 @@ TEST_F(Entry, KeysBecomeCommandsUnlessTheLoginIsOpen)
 
 namespace {
 
-// Answers the login dialog once it is open: with the given password, or "&Afbryd".
-void answerLogin(const QString& password)
+// Answers the login dialog: with the given password, or "&Afbryd".
+std::function<void(QWidget*)> loginAnswer(const QString& password)
 {
-    QTimer::singleShot(0, [password] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_TRUE(dialog && dialog->objectName() == u"loginDialog");
+    return [password](QWidget* dialog) {
         if (password.isEmpty()) {
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("id2")),
                               Qt::LeftButton);
@@ -204,7 +185,7 @@ void answerLogin(const QString& password)
                          QStringLiteral("leder"));
         QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("id1045")), password);
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("id1")), Qt::LeftButton);
-    });
+    };
 }
 
 } // namespace
@@ -225,11 +206,17 @@ TEST_F(Entry, EachModeIsLeftAsItsPageAllows)
                       back = w->backButton()->isVisible() ? w->backButton()->geometry() : QRect();
                       next = w->continueButton()->geometry();
                       EXPECT_EQ(w->focusWidget(), w->continueButton());
-                      answerLogin(QString());
-                      QTest::keyClick(w, Qt::Key_Escape);
+                      {
+                          ModalDriver login(QStringLiteral("loginDialog"), loginAnswer({}));
+                          QTest::keyClick(w, Qt::Key_Escape);
+                          EXPECT_TRUE(login.ran());
+                      }
                       stillOpen = w->isVisible();
-                      answerLogin(QStringLiteral("kode123"));
+                      ModalDriver login(QStringLiteral("loginDialog"),
+                                        loginAnswer(QStringLiteral("kode123")));
                       QTest::mouseClick(w->backButton(), Qt::LeftButton);
+                      EXPECT_TRUE(login.ran());
+                      EXPECT_FALSE(w->isVisible());
                   },
                   &opened),
               0);
@@ -239,14 +226,12 @@ TEST_F(Entry, EachModeIsLeftAsItsPageAllows)
     EXPECT_EQ(next, QRect(410, 537, 100, 40));
 
     // The paper form is left at once with nothing stored; the result page with 1.
-    EXPECT_EQ(runEntry(
-                  2, 0, person, *db, &parent,
-                  [](TestRunWindow* w) { QTest::keyClick(w, Qt::Key_Escape); }, &opened),
-              0);
-    EXPECT_EQ(runEntry(
-                  5, 5, person, *db, &parent,
-                  [](TestRunWindow* w) { QTest::keyClick(w, Qt::Key_Escape); }, &opened),
-              1);
+    const auto escapeCloses = [](TestRunWindow* w) {
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
+    };
+    EXPECT_EQ(runEntry(2, 0, person, *db, &parent, escapeCloses, &opened), 0);
+    EXPECT_EQ(runEntry(5, 5, person, *db, &parent, escapeCloses, &opened), 1);
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PERSONALDATA"), "3");
     EXPECT_TRUE(takeMessages().isEmpty());
 }

@@ -1,33 +1,32 @@
 // The one message routine with real boxes: Danish standard buttons, the default button,
 // Esc, and what the caller receives.
 #include "messagebox.h"
+#include "modal.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace tessutil;
 
 namespace {
 
-// Shows a real box; `act` runs on it once it is open.
+// Shows a real box; `act` runs on it once it is open and answers it.
 int showReal(int style, const std::function<void(QMessageBox*)>& act)
 {
     msgtest::setCapture(false);
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            act(box);
+    ModalDriver box(QStringLiteral("messageBox"), [&](QWidget* w) {
+        auto* b = qobject_cast<QMessageBox*>(w);
+        ASSERT_TRUE(b);
+        act(b);
     });
-    timer.start(0);
     const int answer =
         messageBox(nullptr, QStringLiteral("Er du sikker?"), QStringLiteral("KESTRIN"), style);
     msgtest::setCapture(true);
+    EXPECT_TRUE(box.ran());
     return answer;
 }
 
