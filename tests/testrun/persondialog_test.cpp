@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -179,9 +180,12 @@ class PersonDialogTest : public ::testing::Test {
                     const std::function<void(PersonDialog*)>& steps)
     {
         PersonDialog dialog(person, update, nullptr);
-        modal::whenOpen(QStringLiteral("personDialog"),
-                        [&](QWidget* w) { steps(static_cast<PersonDialog*>(w)); });
-        return dialog.exec();
+        ModalDriver driver(
+            QStringLiteral("personDialog"),
+            [&](QWidget* w) { steps(static_cast<PersonDialog*>(w)); }, ModalDriver::DriverCloses);
+        const int result = dialog.exec();
+        EXPECT_TRUE(driver.ran());
+        return result;
     }
     static QLineEdit* field(QWidget* d, int control)
     {
@@ -387,9 +391,12 @@ class PersonUpdate : public PersonDialogTest {
     void TearDown() override { runState() = TestRunState(); }
     int edit(const std::function<void(PersonDialog*)>& steps)
     {
-        modal::whenOpen(QStringLiteral("personDialog"),
-                        [&](QWidget* w) { steps(static_cast<PersonDialog*>(w)); });
-        return DoEditPerson(nullptr);
+        ModalDriver driver(
+            QStringLiteral("personDialog"),
+            [&](QWidget* w) { steps(static_cast<PersonDialog*>(w)); }, ModalDriver::DriverCloses);
+        const int result = DoEditPerson(nullptr);
+        EXPECT_TRUE(driver.ran());
+        return result;
     }
     std::unique_ptr<TestDatabase> db;
 };

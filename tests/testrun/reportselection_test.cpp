@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using tessutil::msgtest::takeMessages;
@@ -87,9 +88,13 @@ class SelectionDialog : public ::testing::Test {
         QWidget owner;
         owner.setObjectName(QStringLiteral("testRunWindow"));
         ReportSelectionDialog dialog([this](const QByteArray& s) { printed.push_back(s); }, &owner);
-        modal::whenOpen(QStringLiteral("reportSelectionDialog"),
-                        [&](QWidget* w) { steps(static_cast<ReportSelectionDialog*>(w)); });
-        return dialog.exec();
+        ModalDriver driver(
+            QStringLiteral("reportSelectionDialog"),
+            [&](QWidget* w) { steps(static_cast<ReportSelectionDialog*>(w)); },
+            ModalDriver::DriverCloses);
+        const int result = dialog.exec();
+        EXPECT_TRUE(driver.ran());
+        return result;
     }
     static QCheckBox* box(QWidget* d, int section)
     {
