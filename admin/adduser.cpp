@@ -4,36 +4,10 @@
 #include "connection.h"
 #include "odbc.h"
 #include "passwordhash.h"
+#include "secretinput.h"
 
 #include <cstdio>
 #include <cstring>
-#include <iostream>
-#include <string>
-#include <termios.h>
-#include <unistd.h>
-
-// Reads one line from standard input, without echo when it is a terminal.
-static std::string readSecretLine(const char* prompt)
-{
-    const bool tty = isatty(STDIN_FILENO);
-    termios saved{};
-    if (tty) {
-        std::fprintf(stderr, "%s", prompt);
-        tcgetattr(STDIN_FILENO, &saved);
-        termios quiet = saved;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-    }
-    std::string line;
-    std::getline(std::cin, line);
-    if (tty) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-        std::fprintf(stderr, "\n");
-    }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line;
-}
 
 int adminAddUser(const QString& name)
 {
@@ -42,9 +16,11 @@ int adminAddUser(const QString& name)
         std::fprintf(stderr, "kestrin-admin: brugernavnet skal have 3 til 9 tegn.\n");
         return 2;
     }
-    std::string secret = readSecretLine("Password: ");
-    QString password = QString::fromStdString(secret);
-    std::fill(secret.begin(), secret.end(), '\0');
+    QString password, reason;
+    if (!readSecretLine("Password: ", &password, &reason)) {
+        std::fprintf(stderr, "kestrin-admin: %s\n", qPrintable(reason));
+        return 2;
+    }
     if (password.size() < 3 || password.size() > 9) {
         std::fprintf(stderr, "kestrin-admin: passwordet skal have 3 til 9 tegn.\n");
         return 2;

@@ -9,6 +9,7 @@ int addUserCommand(const QStringList& args);
 int scoreCommand(const QStringList& args);
 int exportCommand(const QStringList& args); // export.cpp
 int backupCommand(const QStringList& args); // backup.cpp
+int configCommand(const QStringList& args); // config.cpp
 
 struct InitOptions {
     bool replaceEmpty = false; // replace an existing database file that holds no person

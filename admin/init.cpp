@@ -11,6 +11,7 @@
 #include "connection.h"
 #include "installsettings.h"
 #include "odbc.h"
+#include "privatefile.h"
 #include "schema.h"
 
 #include <QDir>
@@ -19,10 +20,6 @@
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <grp.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -75,43 +72,12 @@ ExistingDatabase inspect(const QString& file)
     return e;
 }
 
-// Owner only, or owner and the group.
-bool setAccess(int fd, gid_t group, bool shared, const QString& file)
-{
-    if ((shared && fchown(fd, static_cast<uid_t>(-1), group) != 0) ||
-        fchmod(fd, shared ? 0660 : 0600) != 0) {
-        std::fprintf(stderr, "kestrin-admin: adgangen til %s kan ikke sættes: %s\n",
-                     qPrintable(file), std::strerror(errno));
-        return false;
-    }
-    return true;
-}
-
-// Moves a finished file into place: without `replace` only when nothing of that name exists.
-bool moveIntoPlace(const QString& from, const QString& to, bool replace)
-{
-    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
-    const int rc = replace ? ::rename(source.constData(), target.constData())
-                           : ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(),
-                                         RENAME_NOREPLACE);
-    if (rc != 0)
-        return false;
-    // The new name is durable only once the folder is.
-    const int dir =
-        ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
-
-bool writeWorkgroupFile(gid_t group, bool shared)
+bool writeWorkgroupFile(const FileAccess& access)
 {
     if (QFile::exists(workgroupPath()))
         return true;
     QTemporaryFile file(QDir::current().filePath(QStringLiteral(".vadiv.mdw.XXXXXX")));
-    if (!file.open() || !setAccess(file.handle(), group, shared, workgroupPath()))
+    if (!file.open() || !setAccess(file.handle(), access, workgroupPath()))
         return false;
     file.write("KESTRIN workgroup information file\n"
                "The database user and password are settings of the installation.\n");
@@ -160,16 +126,12 @@ int initSharedDatabase(const QStringList& statements)
 int initEmbeddedDatabase(const QStringList& statements, const InitOptions& options)
 {
     const QString target = databasePath();
-    gid_t group = 0;
-    const bool shared = !options.group.isEmpty();
-    if (shared) {
-        const struct group* g = ::getgrnam(options.group.toLocal8Bit().constData());
-        if (!g) {
-            std::fprintf(stderr, "kestrin-admin: gruppen %s findes ikke. Intet er ændret.\n",
-                         qPrintable(options.group));
+    FileAccess access;
+    if (!options.group.isEmpty()) {
+        if (!lookUpGroup(options.group, &access.group))
             return 2;
-        }
-        group = g->gr_gid;
+        access.setGroup = true;
+        access.mode = 0660;
     }
     if (!settingsCarried(readInstallSettings(), target))
         return 1;
@@ -213,7 +175,7 @@ int initEmbeddedDatabase(const QStringList& statements, const InitOptions& optio
         return 1;
     }
     // The driver's journal takes the access of the database file it belongs to.
-    if (!setAccess(building.handle(), group, shared, target))
+    if (!setAccess(building.handle(), access, target))
         return 1;
     bool ok = false;
     {
@@ -224,7 +186,7 @@ int initEmbeddedDatabase(const QStringList& statements, const InitOptions& optio
         std::fprintf(stderr, "kestrin-admin: databasen blev ikke oprettet. Intet er ændret.\n");
         return 1;
     }
-    if (!writeWorkgroupFile(group, shared)) {
+    if (!writeWorkgroupFile(access)) {
         std::fprintf(stderr, "kestrin-admin: %s kan ikke skrives. Intet er ændret.\n",
                      qPrintable(workgroupPath()));
         return 1;

@@ -22,6 +22,7 @@ const SubCommand kCommands[] = {
     {"score", scoreCommand, "scor svarlinjer fra en fil eller standard input"},
     {"export", exportCommand, "eksporter alle gennemførte tests som tekstfil"},
     {"backup", backupCommand, "tag en sikkerhedskopi af databasen"},
+    {"config", configCommand, "skriv eller vis installationens indstillinger"},
 };
 
 QString toolUsage()

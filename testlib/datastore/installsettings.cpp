@@ -35,6 +35,17 @@ static bool needsBraces(const QString& value)
            value.trimmed() != value;
 }
 
+QString installSettingsFile()
+{
+    return tessutil::openRegistryKey(QString::fromLatin1(kKeyPath), true)->fileName();
+}
+
+bool installSettingsHaveConnection()
+{
+    return tessutil::openRegistryKey(QString::fromLatin1(kKeyPath), true)
+        ->contains(QStringLiteral("ConnectionString"));
+}
+
 static QString quoteValue(const QString& value)
 {
     if (!needsBraces(value))

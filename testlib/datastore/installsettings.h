@@ -20,6 +20,11 @@ QString desktopDriverTemplate();
 
 InstallSettings readInstallSettings();
 
+// The file that holds the installation settings (system scope).
+QString installSettingsFile();
+// Whether the settings set a connection string template of their own.
+bool installSettingsHaveConnection();
+
 // The four values of a connection string template, in the order of its "%s".
 enum class ConnectionValue { Database, Workgroup, User, Password, None };
 

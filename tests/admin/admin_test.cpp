@@ -157,6 +157,8 @@ TEST(Admin, AddUserStoresTheHashedFormOnly)
         {{"add-user", "anden"}, "ab\n", 2, "passwordet skal have 3 til 9 tegn."},
         // Ten characters could never be typed at the login.
         {{"add-user", "anden"}, "0123456789\n", 2, "passwordet skal have 3 til 9 tegn."},
+        // Latin-1 "æøå" would be stored as replacement characters and never match again.
+        {{"add-user", "anden"}, "\xe6\xf8\xe5" "123\n", 2, "passwordet er ikke gyldig UTF-8"},
         {{"add-user"}, {}, 2, "kestrin-admin add-user: der mangler et argument."},
         {{"add-user", "anden", "mere"}, {}, 2, "kestrin-admin add-user: for mange argumenter."},
         {{"add-user", "--admin", "anden"}, {}, 2, "Ukendt valgmulighed 'admin'."},
@@ -182,7 +184,7 @@ TEST(Admin, EveryCommandAnswersHelpAndTheToolItsVersion)
 
     ToolRun help = run(dir.path(), {"--help"});
     EXPECT_EQ(help.code, 0);
-    for (const char* command : {"init", "add-user", "score"})
+    for (const char* command : {"init", "add-user", "score", "config"})
         EXPECT_TRUE(help.out.contains(QStringLiteral("\n  %1 ").arg(QLatin1String(command))))
             << command << "\n"
             << help.out.toStdString();
@@ -190,7 +192,7 @@ TEST(Admin, EveryCommandAnswersHelpAndTheToolItsVersion)
     EXPECT_EQ(bare.code, 2);
     EXPECT_EQ(bare.err, help.out);
 
-    for (const char* command : {"init", "add-user", "score"}) {
+    for (const char* command : {"init", "add-user", "score", "config"}) {
         ToolRun r = run(dir.path(), {QLatin1String(command), "--help"});
         EXPECT_EQ(r.code, 0) << command;
         EXPECT_TRUE(
@@ -427,4 +429,163 @@ TEST(Admin, PsqlodbcCarriesAnyPasswordButNoUserNameThatNeedsBraces)
                              "databasedriveren ikke kan modtage sikkert (semikolon, krøllede "
                              "parenteser eller mellemrum først eller sidst). Ret den med "
                              "\"kestrin-admin config\".\n"));
+}
+
+namespace {
+
+std::pair<unsigned, gid_t> fileAccess(const QString& file)
+{
+    struct stat st = {};
+    ::stat(QFile::encodeName(file).constData(), &st);
+    return {st.st_mode & 07777, st.st_gid};
+}
+
+QByteArray fileBytes(const QString& file)
+{
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+} // namespace
+
+TEST(Config, SetShowAndConnectOnBothEngines)
+{
+    clearInstallSettings();
+    const QString file = installSettingsFile();
+    QTemporaryDir dir;
+    // SQLite: a template of the clinic's own, an account the driver passes on unread.
+    const QString sqlite = QStringLiteral("DRIVER=SQLite3;Database=%1;SYSTEMDB=%2;UID=%3;PWD=%4;"
+                                          "SyncPragma=FULL;Timeout=3000;NoCreat=1;");
+    ToolRun set =
+        run(dir.path(), {"config", "--connection", sqlite, "--user", "ole", "--password-stdin"},
+            "sqlite-hemmelig\n");
+    ASSERT_EQ(set.code, 0) << set.err.toStdString();
+    EXPECT_EQ(set.out, QStringLiteral("Indstillingerne er gemt i %1.\n").arg(file));
+    EXPECT_EQ(fileAccess(file).first, 0600u);
+    ToolRun shown = run(dir.path(), {"config", "--show"});
+    EXPECT_EQ(shown.code, 0);
+    EXPECT_EQ(shown.out, QStringLiteral("Indstillingsfil: %1\nConnectionString=%2\n"
+                                        "DatabaseUser=ole\nDatabasePassword=********\n")
+                             .arg(file, sqlite));
+    EXPECT_EQ(run(dir.path(), {"init"}).code, 0);
+    EXPECT_EQ(run(dir.path(), {"add-user", "anne"}, "hemmelig\n").code, 0);
+    EXPECT_EQ(isql(sqliteConnection(dir.path()), "SELECT USERID FROM SEC"), QStringList{"anne"});
+
+    // PostgreSQL: the template holds braces and ';', the password too.
+    auto db = TestDatabase::create(Engine::PostgreSQL);
+    if (!db && !postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL server for the tests";
+    ASSERT_TRUE(db);
+    const QString role = QStringLiteral("kt_config_%1").arg(::getpid());
+    ASSERT_TRUE(db->exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'p;w{x}'").arg(role)));
+    ASSERT_TRUE(
+        db->exec(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(role)));
+    const struct group* g = ::getgrgid(::getegid());
+    ASSERT_TRUE(g);
+    set = run(dir.path(),
+              {"config", "--connection", db->connectionTemplate(), "--user", role,
+               "--password-stdin", "--group", QString::fromLocal8Bit(g->gr_name)},
+              "p;w{x}\n");
+    ASSERT_EQ(set.code, 0) << set.err.toStdString();
+    EXPECT_EQ(fileAccess(file), (std::pair<unsigned, gid_t>(0640u, g->gr_gid)));
+    EXPECT_EQ(readInstallSettings().connectionTemplate, db->connectionTemplate());
+    shown = run(dir.path(), {"config"});
+    EXPECT_EQ(shown.out, QStringLiteral("Indstillingsfil: %1\nConnectionString=%2\n"
+                                        "DatabaseUser=%3\nDatabasePassword=********\n")
+                             .arg(file, db->connectionTemplate(), role));
+    EXPECT_FALSE(shown.out.contains(QStringLiteral("p;w{x}")));
+    ToolRun added = run(dir.path(), {"add-user", "bent"}, "hemmelig\n");
+    EXPECT_EQ(added.code, 0) << added.err.toStdString();
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM SEC WHERE USERID = 'bent'"), "1");
+
+    // A later change keeps the group's access; refusals change nothing.
+    EXPECT_EQ(run(dir.path(), {"config", "--user", role}).code, 0);
+    EXPECT_EQ(fileAccess(file), (std::pair<unsigned, gid_t>(0640u, g->gr_gid)));
+    const QByteArray before = fileBytes(file);
+    struct Case {
+        QStringList args;
+        QByteArray input;
+        const char* reason;
+    } refused[] = {
+        {{"config", "--user", "r;x"},
+         {},
+         "kestrin-admin config: DatabaseUser (--user) indeholder tegn"},
+        {{"config", "--password-stdin", "--connection", sqlite},
+         "x;NoCreat=0\n",
+         "kestrin-admin config: DatabasePassword (--password-stdin) indeholder tegn"},
+        {{"config", "--password-stdin"}, "\xe6\xf8\xe5\n", "passwordet er ikke gyldig UTF-8"},
+        {{"config", "--connection", " "}, {}, "forbindelsesstrengen er tom"},
+        {{"config", "--group", "ingen-saadan-gruppe", "--user", "x"},
+         {},
+         "gruppen ingen-saadan-gruppe findes ikke"},
+        {{"config", "--user"}, {}, "Manglende værdi efter '--user'"},
+    };
+    for (const Case& c : refused) {
+        ToolRun r = run(dir.path(), c.args, c.input);
+        EXPECT_EQ(r.code, 2) << c.args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.reason))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("NoCreat")));
+    }
+    EXPECT_EQ(fileBytes(file), before);
+}
+
+TEST(Config, ReadmeSharedDatabaseSectionRunsAgainstTheServer)
+{
+    clearInstallSettings();
+    auto db = TestDatabase::create(Engine::PostgreSQL);
+    if (!db && !postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL server for the tests";
+    ASSERT_TRUE(db);
+    // The README's empty database: the one made for the test, without its tables.
+    ASSERT_TRUE(db->exec("DROP TABLE PERSONALDATA, PASECDATA, NORMER, SEC, PERSONIDCOUNTER"));
+
+    const QString readme = QString::fromUtf8(fileBytes(QStringLiteral(KESTRIN_README)));
+    const qsizetype start = readme.indexOf(u"### A database shared by several workstations");
+    ASSERT_GE(start, 0);
+    const qsizetype end = readme.indexOf(u"\n#", start + 4);
+    QString commands;
+    for (qsizetype at = readme.indexOf(u"```sh\n", start); at >= 0 && at < end;
+         at = readme.indexOf(u"```sh\n", at)) {
+        at += 6;
+        const qsizetype close = readme.indexOf(u"```", at);
+        commands += readme.mid(at, close - at);
+        at = close + 3;
+    }
+    // The clinic's server, database and group become the test's; the test server has no TLS.
+    const struct group* g = ::getgrgid(::getegid());
+    ASSERT_TRUE(g);
+    const QString before = commands;
+    commands.replace(QStringLiteral("groupadd -f kestrin"), QStringLiteral(":"))
+        .replace(QStringLiteral("--group kestrin"),
+                 QStringLiteral("--group ") + QString::fromLocal8Bit(g->gr_name))
+        .replace(QStringLiteral("Server=db.clinic.local;Port=5432;Database=kestrin;"),
+                 QStringLiteral("Server=127.0.0.1;Port=%1;Database=%2;")
+                     .arg(qEnvironmentVariable("KESTRIN_PG_PORT"),
+                          db->connectionTemplate()
+                              .section(QStringLiteral("Database="), 1)
+                              .section(u';', 0, 0)))
+        .replace(QStringLiteral("sslmode=require"), QStringLiteral("sslmode=disable"));
+    ASSERT_EQ(before.count(u"kestrin-admin"), 4) << before.toStdString();
+    ASSERT_NE(commands, before);
+
+    QTemporaryDir dir;
+    QProcess shell;
+    shell.setWorkingDirectory(dir.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"), QFileInfo(QStringLiteral(KESTRIN_ADMIN)).absolutePath() +
+                                           u':' + env.value(QStringLiteral("PATH")));
+    shell.setProcessEnvironment(env);
+    shell.start(QStringLiteral("bash"), {QStringLiteral("-euc"), commands});
+    // The database account's password, then the first test leader's.
+    shell.write(qEnvironmentVariable("KESTRIN_PG_PASSWORD").toUtf8() + "\nlis12345\n");
+    shell.closeWriteChannel();
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    const QString out = QString::fromUtf8(shell.readAllStandardOutput());
+    EXPECT_EQ(shell.exitCode(), 0)
+        << out.toStdString() << shell.readAllStandardError().toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("\nDatabasePassword=********\n"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(qEnvironmentVariable("KESTRIN_PG_PASSWORD")));
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM NORMER"), "52");
+    EXPECT_EQ(db->scalar("SELECT USERID FROM SEC"), "lis");
 }

@@ -1,0 +1,194 @@
+// kestrin-admin config: writes the installation settings (system scope) so that nobody edits
+// the file by hand. The file holds the database password, so it is readable by its owner
+// (root) only, or also by one group (--group) whose members run KESTRIN; it is written whole
+// in a temporary file of its folder with that access from the first byte and moved into
+// place. Values are quoted by the settings format itself, so a connection string keeps its
+// ';' and braces; a user name or password that the configured driver cannot be given as one
+// value is refused by name, never shown.
+#include "admincommands.h"
+#include "commandline.h"
+#include "installsettings.h"
+#include "privatefile.h"
+#include "secretinput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kConnection = QStringLiteral("ConnectionString");
+const QString kUser = QStringLiteral("DatabaseUser");
+const QString kPassword = QStringLiteral("DatabasePassword");
+
+// The settings as the settings format writes them, made in a private temporary folder.
+QByteArray settingsText(const QString& connection, const InstallSettings& s)
+{
+    QTemporaryDir scratch;
+    QByteArray text;
+    {
+        QSettings ini(scratch.filePath(QStringLiteral("KESTRIN.conf")), QSettings::IniFormat);
+        if (!connection.isEmpty())
+            ini.setValue(kConnection, connection);
+        ini.setValue(kUser, s.user);
+        ini.setValue(kPassword, s.password);
+        ini.sync();
+    }
+    QFile file(scratch.filePath(QStringLiteral("KESTRIN.conf")));
+    if (file.open(QIODevice::ReadOnly))
+        text = file.readAll();
+    return text;
+}
+
+// The access the settings file gets: the named group's, else that of the file it replaces
+// (never readable by others), else the owner's only.
+bool chooseAccess(const QString& group, const QString& file, FileAccess* access)
+{
+    if (!group.isEmpty()) {
+        if (!lookUpGroup(group, &access->group))
+            return false;
+        access->setGroup = true;
+        access->mode = 0640;
+        return true;
+    }
+    struct stat st = {};
+    if (::stat(QFile::encodeName(file).constData(), &st) == 0 && (st.st_mode & S_IRGRP)) {
+        access->setGroup = true;
+        access->group = st.st_gid;
+        access->mode = 0640;
+    }
+    return true;
+}
+
+bool writeSettings(const QString& file, const QByteArray& text, const FileAccess& access)
+{
+    if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
+        std::fprintf(stderr, "kestrin-admin: mappen %s kan ikke oprettes.\n",
+                     qPrintable(QFileInfo(file).absolutePath()));
+        return false;
+    }
+    QTemporaryFile temporary(QFileInfo(file).absolutePath() +
+                             QStringLiteral("/.KESTRIN.conf.XXXXXX"));
+    if (!temporary.open()) {
+        std::fprintf(stderr, "kestrin-admin: %s kan ikke skrives: %s\n", qPrintable(file),
+                     qPrintable(temporary.errorString()));
+        return false;
+    }
+    if (!setAccess(temporary.handle(), access, file))
+        return false;
+    if (temporary.write(text) != text.size() || !temporary.flush() ||
+        ::fsync(temporary.handle()) != 0 || !moveIntoPlace(temporary.fileName(), file, true)) {
+        std::fprintf(stderr, "kestrin-admin: %s kan ikke skrives.\n", qPrintable(file));
+        return false;
+    }
+    temporary.setAutoRemove(false);
+    return true;
+}
+
+void show()
+{
+    const QString file = installSettingsFile();
+    InstallSettings s = readInstallSettings();
+    std::printf("Indstillingsfil: %s\n", qPrintable(file));
+    std::printf("%s=%s%s\n", qPrintable(kConnection), qPrintable(s.connectionTemplate),
+                installSettingsHaveConnection() ? "" : "  (standard)");
+    std::printf("%s=%s\n", qPrintable(kUser), qPrintable(s.user));
+    std::printf("%s=%s\n", qPrintable(kPassword), s.password.isEmpty() ? "(intet)" : "********");
+    s.password.fill(u'\0');
+}
+
+} // namespace
+
+int configCommand(const QStringList& args)
+{
+    CommandLine line(
+        QStringLiteral("config"),
+        QStringLiteral("[--connection TEKST] [--user NAVN] [--password-stdin] [--group NAVN] "
+                       "[--show]"),
+        QStringLiteral("Skriver installationens indstillinger (%1), som kun ejeren (root) og "
+                       "med --group én gruppe kan læse, da de rummer databasens password. "
+                       "Uden valgmuligheder vises indstillingerne med passwordet skjult.")
+            .arg(installSettingsFile()));
+    const QCommandLineOption connection(
+        QStringLiteral("connection"),
+        QStringLiteral("Forbindelsesstrengen (ConnectionString); %s tager i rækkefølge "
+                       "databasefilen, arbejdsgruppefilen, brugeren og passwordet, %1..%4 "
+                       "dem efter plads."),
+        QStringLiteral("TEKST"));
+    const QCommandLineOption user(QStringLiteral("user"),
+                                  QStringLiteral("Databasens bruger (DatabaseUser)."),
+                                  QStringLiteral("NAVN"));
+    const QCommandLineOption password(
+        QStringLiteral("password-stdin"),
+        QStringLiteral("Læs databasens password (DatabasePassword) fra standard input, uden "
+                       "ekko fra en terminal."));
+    const QCommandLineOption group(QStringLiteral("group"),
+                                   QStringLiteral("Gruppen, hvis medlemmer kører KESTRIN og må "
+                                                  "læse indstillingerne."),
+                                   QStringLiteral("NAVN"));
+    const QCommandLineOption showOption(
+        QStringLiteral("show"), QStringLiteral("Vis indstillingerne med passwordet skjult."));
+    for (const QCommandLineOption* o : {&connection, &user, &password, &group, &showOption})
+        line.addOption(*o);
+    if (const auto done = line.parse(args, 0, 0))
+        return *done;
+
+    const bool writing =
+        line.isSet(QStringLiteral("connection")) || line.isSet(QStringLiteral("user")) ||
+        line.isSet(QStringLiteral("password-stdin")) || line.isSet(QStringLiteral("group"));
+    if (writing) {
+        const QString file = installSettingsFile();
+        InstallSettings s = readInstallSettings();
+        QString templ = installSettingsHaveConnection() ? s.connectionTemplate : QString();
+        if (line.isSet(QStringLiteral("connection"))) {
+            templ = line.value(QStringLiteral("connection"));
+            if (templ.trimmed().isEmpty()) {
+                std::fprintf(stderr, "kestrin-admin config: forbindelsesstrengen er tom.\n");
+                return 2;
+            }
+        }
+        if (line.isSet(QStringLiteral("user")))
+            s.user = line.value(QStringLiteral("user"));
+        if (line.isSet(QStringLiteral("password-stdin"))) {
+            QString reason;
+            if (!readSecretLine("Databasens password: ", &s.password, &reason)) {
+                std::fprintf(stderr, "kestrin-admin config: %s Intet er ændret.\n",
+                             qPrintable(reason));
+                return 2;
+            }
+        }
+        // The files' paths are judged when a workstation connects; here the account.
+        const ConnectionValue refused = uncarriedConnectionValue(
+            templ.isEmpty() ? defaultConnectionTemplate() : templ, QStringLiteral("/KESTRIN.mdb"),
+            QStringLiteral("/vadiv.mdw"), s.user, s.password);
+        if (refused == ConnectionValue::User || refused == ConnectionValue::Password) {
+            s.password.fill(u'\0');
+            std::fprintf(stderr,
+                         "kestrin-admin config: %s indeholder tegn, som databasedriveren ikke kan "
+                         "modtage sikkert (semikolon, krøllede parenteser eller mellemrum først "
+                         "eller sidst). Intet er ændret.\n",
+                         refused == ConnectionValue::User ? "DatabaseUser (--user)"
+                                                          : "DatabasePassword (--password-stdin)");
+            return 2;
+        }
+        FileAccess access;
+        if (!chooseAccess(line.value(QStringLiteral("group")), file, &access))
+            return 2;
+        QByteArray text = settingsText(templ, s);
+        s.password.fill(u'\0');
+        const bool written = !text.isEmpty() && writeSettings(file, text, access);
+        text.fill('\0');
+        if (!written)
+            return 1;
+        std::printf("Indstillingerne er gemt i %s.\n", qPrintable(file));
+    }
+    if (!writing || line.isSet(QStringLiteral("show")))
+        show();
+    return 0;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// A secret (a password) read from standard input by the installation tool.
+
+#include <QString>
+
+// Reads one line from standard input, without echo and after `prompt` when it is a terminal.
+// The line is read byte by byte, so the commands that follow in a script find the rest of
+// their input. Returns false, with the reason in Danish, for a line that is not UTF-8, holds
+// a NUL or is longer than 1024 bytes; the bytes read are wiped either way.
+bool readSecretLine(const char* prompt, QString* secret, QString* reason);
