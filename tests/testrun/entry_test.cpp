@@ -4,6 +4,7 @@
 #include "modal.h"
 #include "passwordhash.h"
 #include "runstate.h"
+#include "runwindow_support.h"
 #include "testenv.h"
 #include "testrunwindow.h"
 
@@ -16,22 +17,6 @@
 #include <gtest/gtest.h>
 
 using tessutil::msgtest::takeMessages;
-
-namespace {
-
-// Calls the entry; `inside` runs once the run window is open and then closes it.
-int runEntry(int runType, int personId, const TestPersonRecord& person, const TestDatabase& db,
-             QWidget* parent, const std::function<void(TestRunWindow*)>& inside, bool* opened)
-{
-    ModalDriver run(
-        QStringLiteral("testRunWindow"),
-        [&](QWidget* w) { inside(static_cast<TestRunWindow*>(w)); }, ModalDriver::DriverCloses);
-    const int result = DoVelq_q(parent, nullptr, runType, personId, &person, db.env(), db.dbc());
-    *opened = run.ran();
-    return result;
-}
-
-} // namespace
 
 class Entry : public ::testing::Test {
   protected:
@@ -169,26 +154,6 @@ TEST_F(Entry, KeysBecomeCommandsUnlessTheLoginIsOpen)
     EXPECT_EQ(commands, (std::vector<int>{217, 221, 1072, 1071, 1084, 217}));
     EXPECT_FALSE(clicked) << "Space must not press the focused button";
 }
-
-namespace {
-
-// Answers the login dialog: with the given password, or "&Afbryd".
-std::function<void(QWidget*)> loginAnswer(const QString& password)
-{
-    return [password](QWidget* dialog) {
-        if (password.isEmpty()) {
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("id2")),
-                              Qt::LeftButton);
-            return;
-        }
-        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("id1043")),
-                         QStringLiteral("leder"));
-        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("id1045")), password);
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("id1")), Qt::LeftButton);
-    };
-}
-
-} // namespace
 
 TEST_F(Entry, EachModeIsLeftAsItsPageAllows)
 {

@@ -190,8 +190,7 @@ TEST_P(QuestionnaireWindow, AWholeRunByKeysStoresWhatWasTyped)
             continueOnFinish = w->continueButton()->geometry();
             EXPECT_FALSE(w->backButton()->isVisible());
 
-            answerLoginWhenOpen(QStringLiteral("kode123"));
-            press(w, Qt::Key_Return);
+            EXPECT_TRUE(pressAnsweringLogin(w, Qt::Key_Return, QStringLiteral("kode123")));
             EXPECT_EQ(rs.windowMode, ModeResult);
             EXPECT_EQ(parent.geometry().size(), QSize(800, 600));
             press(w, Qt::Key_Escape);
@@ -268,11 +267,10 @@ TEST_P(QuestionnaireWindow, TilbageOnItem1LeadsToTheExampleAndEscAlwaysAsksTheLo
             press(w, Qt::Key_2);
             clickAt(w, {650, 300}); // "Hjælp" on item 3: the instructions without "Tilbage"
             EXPECT_FALSE(w->backButton()->isVisible());
-            answerLoginWhenOpen(QString()); // Esc asks, the login is cancelled
-            press(w, Qt::Key_Escape);
+            // Esc asks, the login is cancelled
+            EXPECT_TRUE(pressAnsweringLogin(w, Qt::Key_Escape, QString()));
             EXPECT_EQ(rs.windowMode, ModeInstructions);
-            answerLoginWhenOpen(QStringLiteral("kode123"));
-            press(w, Qt::Key_Escape);
+            EXPECT_TRUE(pressAnsweringLogin(w, Qt::Key_Escape, QStringLiteral("kode123")));
         },
         &opened);
     EXPECT_TRUE(opened);
@@ -301,8 +299,8 @@ TEST_P(QuestionnaireWindow, AFailedStoreIsReportedAndTheRunGoesOn)
             const auto boxes = takeMessages();
             ASSERT_EQ(boxes.size(), 2);
             EXPECT_EQ(boxes[1].owner, QStringLiteral("testRunWindow"));
-            answerLoginWhenOpen(QStringLiteral("kode123"));
-            press(w, Qt::Key_Escape); // the finish page ends the run with 1
+            // The finish page ends the run with 1
+            EXPECT_TRUE(pressAnsweringLogin(w, Qt::Key_Escape, QStringLiteral("kode123")));
         },
         &opened);
     EXPECT_TRUE(opened);

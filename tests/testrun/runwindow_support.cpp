@@ -1,49 +1,33 @@
 #include "runwindow_support.h"
 
+#include "modal.h"
 #include "passwordhash.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
-
-TestRunWindow* openRunWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == u"testRunWindow" && w->isVisible())
-            return static_cast<TestRunWindow*>(w);
-    return nullptr;
-}
 
 int runEntry(int runType, int personId, const TestPersonRecord& person, const TestDatabase& db,
              QWidget* parent, const std::function<void(TestRunWindow*)>& inside, bool* opened)
 {
-    *opened = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (TestRunWindow* w = openRunWindow()) {
-            *opened = true;
+    ModalDriver run(
+        QStringLiteral("testRunWindow"),
+        [&](QWidget* window) {
+            auto* w = static_cast<TestRunWindow*>(window);
             w->setPauseScale(0);
             settle(w);
             inside(w);
-            if (w->isVisible())
-                w->done(0);
-        }
-    });
-    timer.start(0);
-    return DoVelq_q(parent, nullptr, runType, personId, &person, db.env(), db.dbc());
+        },
+        ModalDriver::DriverCloses);
+    const int result = DoVelq_q(parent, nullptr, runType, personId, &person, db.env(), db.dbc());
+    *opened = run.ran();
+    return result;
 }
 
-void answerLoginWhenOpen(const QString& password)
+std::function<void(QWidget*)> loginAnswer(const QString& password)
 {
-    QTimer::singleShot(0, [password] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || dialog->objectName() != u"loginDialog") {
-            ADD_FAILURE() << "the login dialog is not open";
-            return;
-        }
+    return [password](QWidget* dialog) {
         if (password.isEmpty()) {
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("id2")),
                               Qt::LeftButton);
@@ -53,13 +37,14 @@ void answerLoginWhenOpen(const QString& password)
                          QStringLiteral("leder"));
         QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("id1045")), password);
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("id1")), Qt::LeftButton);
-        // A refused login leaves the dialog open: close it so the test goes on.
-        if (dialog->isVisible()) {
-            ADD_FAILURE() << "the login was refused";
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("id2")),
-                              Qt::LeftButton);
-        }
-    });
+    };
+}
+
+bool pressAnsweringLogin(TestRunWindow* w, Qt::Key key, const QString& password)
+{
+    ModalDriver login(QStringLiteral("loginDialog"), loginAnswer(password));
+    press(w, key);
+    return login.ran();
 }
 
 void settle(TestRunWindow* w)

@@ -11,18 +11,19 @@
 
 class QWidget;
 
-// The open test-run window, or null.
-TestRunWindow* openRunWindow();
-
 // Calls the entry; `inside` runs once the run window is open (its pauses made zero) and
 // the window is closed with 0 afterwards if it is still open. *opened tells whether it
 // opened at all.
 int runEntry(int runType, int personId, const TestPersonRecord& person, const TestDatabase& db,
              QWidget* parent, const std::function<void(TestRunWindow*)>& inside, bool* opened);
 
-// Answers the login dialog when it opens next: user "leder" with the password, or
-// "&Afbryd" when the password is empty. The dialog is closed on every path.
-void answerLoginWhenOpen(const QString& password);
+// Answers a login dialog (a ModalDriver callback): user "leder" with the password and
+// "OK", or "&Afbryd" when the password is empty. A refused login fails the test.
+std::function<void(QWidget*)> loginAnswer(const QString& password);
+
+// A key pressed in the window that opens the login, answered as loginAnswer does; false
+// when no login opened.
+bool pressAnsweringLogin(TestRunWindow* w, Qt::Key key, const QString& password);
 
 // Handles the window's events until no pause runs, no input waits and no redraw is due.
 void settle(TestRunWindow* w);
