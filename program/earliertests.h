@@ -11,6 +11,6 @@ void DoNextSortState(int clickedColumn, int& sortColumn, bool& descending);
 // follow it directly with the genitive "s").
 QString DoPersonMessage(int stringId, const QString& name);
 
-// The register's export and backup commands; each returns when its dialog is done.
-void DoExportData();
+// The register's backup command; it returns when its dialog is done. (The export is in
+// exportdata.h.)
 void DoBackupDatabase();

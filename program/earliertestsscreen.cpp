@@ -3,6 +3,7 @@
 #include "appstate.h"
 #include "commands.h"
 #include "earliertests.h"
+#include "exportdata.h"
 #include "messagebox.h"
 #include "paragraph.h"
 #include "personlist.h"
@@ -233,7 +234,7 @@ void DoEarlierTestsCommand(int id)
         break;
     case CmdButton92:
     case CmdExport:
-        DoExportData();
+        DoExportDialog();
         focusList();
         restoreStartDirectory();
         break;

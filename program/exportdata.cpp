@@ -1,4 +1,176 @@
 // Export of the register to a tab-separated text file.
-#include "earliertests.h"
+#include "exportdata.h"
 
-void DoExportData() {}
+#include "appstate.h"
+#include "database.h"
+#include "earliertests.h"
+#include "messagebox.h"
+#include "programscoring.h"
+#include "pstrings.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+QString withName(int stringId, const QString& value)
+{
+    return pStr(stringId).replace(QStringLiteral("%s"), value);
+}
+
+class ExportDialog : public QDialog {
+  public:
+    explicit ExportDialog(QWidget* owner) : QDialog(owner)
+    {
+        setObjectName(QStringLiteral("exportDialog"));
+        const QFont font = app().interfaceFont;
+        auto* text = new QLabel(pStr(38), this);
+        text->setObjectName(QStringLiteral("id1009"));
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_list = new QListWidget(this);
+        m_list->setObjectName(QStringLiteral("id1017"));
+        m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        for (const int id : exportfile::kGroupStringIds)
+            m_list->addItem(pStr(id));
+        auto* ok = new QPushButton(pStr(5006), this);
+        ok->setObjectName(QStringLiteral("id1"));
+        ok->setDefault(true);
+        auto* cancel = new QPushButton(pStr(70), this);
+        cancel->setObjectName(QStringLiteral("id2"));
+        for (QWidget* w : {static_cast<QWidget*>(text), static_cast<QWidget*>(m_list),
+                           static_cast<QWidget*>(ok), static_cast<QWidget*>(cancel)})
+            w->setFont(font);
+
+        QSize desktop(800, 600);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            desktop = screen->geometry().size();
+        setFixedSize(480, 390);
+        move((desktop.width() - 480) / 2, (desktop.height() - 390) / 2);
+        m_list->setGeometry(20, 100, 300, 180);
+        text->setGeometry(20, 10, 400, 95);
+        cancel->setGeometry(140, 310, 100, 40);
+        ok->setGeometry(20, 310, 100, 40);
+        setWindowTitle(withName(5131, QStringLiteral("KESTRIN")));
+
+        connect(ok, &QPushButton::clicked, this,
+                [this] { DoExportToChosenFile(this, selectedPositions()); });
+        connect(cancel, &QPushButton::clicked, this, [this] { done(0); });
+    }
+
+  protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        setFocus(Qt::OtherFocusReason);
+    }
+
+  private:
+    QList<int> selectedPositions() const
+    {
+        QList<int> rows;
+        for (int row = 0; row < m_list->count(); ++row)
+            if (m_list->item(row)->isSelected())
+                rows.append(row);
+        return rows;
+    }
+
+    QListWidget* m_list = nullptr;
+};
+
+} // namespace
+
+void DoExportDialog()
+{
+    ExportDialog dialog(app().mainWindow);
+    dialog.exec();
+}
+
+int DoExportData(QWidget* dialog, const QList<int>& selected, QIODevice& file,
+                 exportfile::ExportResult* result)
+{
+    *result = {};
+    if (selected.isEmpty()) {
+        pMessage(dialog, 190);
+        return 0;
+    }
+    exportfile::Groups groups;
+    for (const int position : selected)
+        if (position >= 0 && position < exportfile::kGroupCount)
+            groups.set(size_t(position));
+
+    ProgramState& a = app();
+    exportfile::ExportHooks hooks;
+    hooks.showDbError = [](SQLHSTMT stmt) { DoShowDbError(stmt); };
+    hooks.scoring = programScoringContext();
+
+    // A long export shows how far it is and can be cancelled.
+    std::unique_ptr<QProgressDialog> progress;
+    const long total = exportfile::countCompletedTests(a.dbc);
+    if (total >= kExportProgressFrom) {
+        progress = std::make_unique<QProgressDialog>(withName(5141, QString::number(total)),
+                                                     pStr(70), 0, int(total), dialog);
+        progress->setObjectName(QStringLiteral("exportProgress"));
+        progress->setWindowTitle(QStringLiteral("KESTRIN"));
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(0);
+        progress->setAutoClose(false);
+        progress->setAutoReset(false);
+        progress->setValue(0);
+        hooks.progressEvery = 100;
+        hooks.progress = [&progress](long rows) {
+            progress->setValue(int(rows));
+            return !progress->wasCanceled();
+        };
+    }
+    *result = exportfile::exportTests(a.env, a.dbc, groups, exportfile::Encoding::Windows1252, file,
+                                      hooks);
+    return 1;
+}
+
+void DoExportToChosenFile(QWidget* dialog, const QList<int>& selected)
+{
+    const QString path = tessutil::saveFileName(dialog, {withName(5132, QStringLiteral("KESTRIN")),
+                                                         QDir::currentPath(), pStr(5134),
+                                                         pStr(5133), QStringLiteral("txt")});
+    if (path.isEmpty())
+        return;
+
+    // Each export replaces the chosen file completely.
+    QFile::remove(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        pMessage(nullptr, 5130);
+        return;
+    }
+    exportfile::ExportResult result;
+    const int written = DoExportData(dialog, selected, file, &result);
+    const bool complete = file.flush() && file.error() == QFileDevice::NoError;
+    file.close();
+    // A file that could not be written to the end, or whose export was cancelled, is not
+    // left behind looking like a finished export.
+    if (result.writeFailed || !complete) {
+        QFile::remove(path);
+        pMessage(nullptr, 5130);
+        return;
+    }
+    if (result.cancelled) {
+        QFile::remove(path);
+        pMessage(dialog, 5140);
+        return;
+    }
+    if (result.replacedFields > 0)
+        pMessage(dialog, withName(5138, QString::number(result.replacedFields)));
+    if (result.testsWithFailedLookup > 0)
+        pMessage(dialog, withName(5139, QString::number(result.testsWithFailedLookup)));
+    if (written == 1)
+        tessutil::openInViewer(QFileInfo(path).absoluteFilePath());
+}

@@ -1,10 +1,17 @@
 #include "messagebox.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTranslator>
+#include <QUrl>
+
+#include "stringtable.h"
 
 namespace tessutil {
 
@@ -13,6 +20,9 @@ struct CaptureState {
     bool on = false;
     QList<int> answers;
     QList<MessageRecord> records;
+    QStringList fileAnswers;
+    QList<SaveFileRequest> fileRequests;
+    QStringList openedFiles;
 };
 CaptureState& capture()
 {
@@ -32,7 +42,73 @@ int defaultAnswer(int style)
         return IdOk;
     }
 }
+
+QString utilString(int id)
+{
+    static const QHash<int, QString> table =
+        loadStringTable(QStringLiteral(":/tessutil/strings.tsv"));
+    return table.value(id);
+}
+
+// The platform dialog, without its own overwrite question (asked below, the same way on
+// every platform and under test).
+QString askForFile(QWidget* owner, const SaveFileRequest& request)
+{
+    CaptureState& cap = capture();
+    if (cap.on) {
+        cap.fileRequests.append(request);
+        if (cap.fileAnswers.isEmpty())
+            return {};
+        const QString answer = cap.fileAnswers.takeFirst();
+        return answer.isEmpty() ? answer : QDir(request.directory).absoluteFilePath(answer);
+    }
+    QFileDialog dialog(owner, request.title, request.directory);
+    dialog.setObjectName(QStringLiteral("saveFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // "*.*" means every file here, as on the desktop it comes from, not only names with a dot.
+    QString filter = request.filter;
+    if (filter.contains(QStringLiteral("(*.*)"))) {
+        filter.replace(QStringLiteral("(*.*)"), QStringLiteral("(*)"));
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
+    }
+    dialog.setNameFilter(filter);
+    dialog.selectFile(request.proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
 } // namespace
+
+QString saveFileName(QWidget* owner, const SaveFileRequest& request)
+{
+    for (;;) {
+        QString path = askForFile(owner, request);
+        if (path.isEmpty())
+            return path;
+        const QFileInfo info(path);
+        if (info.suffix().isEmpty() && !request.defaultSuffix.isEmpty() && !info.isDir())
+            path += u'.' + request.defaultSuffix;
+        if (!QFileInfo::exists(path))
+            return path;
+        const QString question =
+            utilString(5130).replace(QStringLiteral("%s"), QDir::toNativeSeparators(path));
+        if (messageBox(owner, question, request.title, MsgYesNo | MsgIconWarning | MsgDefButton2) ==
+            IdYes)
+            return path;
+    }
+}
+
+void openInViewer(const QString& path)
+{
+    CaptureState& cap = capture();
+    if (cap.on) {
+        cap.openedFiles.append(path);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
 
 int messageBox(QWidget* owner, const QString& text, const QString& caption, int style)
 {
@@ -106,6 +182,9 @@ void setCapture(bool on)
     if (!on) {
         capture().answers.clear();
         capture().records.clear();
+        capture().fileAnswers.clear();
+        capture().fileRequests.clear();
+        capture().openedFiles.clear();
     }
 }
 void setNextAnswer(int answer)
@@ -117,6 +196,23 @@ QList<MessageRecord> takeMessages()
 {
     QList<MessageRecord> out;
     out.swap(capture().records);
+    return out;
+}
+void setNextFileAnswer(const QString& path)
+{
+    capture().on = true;
+    capture().fileAnswers.append(path);
+}
+QList<SaveFileRequest> takeFileRequests()
+{
+    QList<SaveFileRequest> out;
+    out.swap(capture().fileRequests);
+    return out;
+}
+QStringList takeOpenedFiles()
+{
+    QStringList out;
+    out.swap(capture().openedFiles);
     return out;
 }
 } // namespace msgtest

@@ -38,6 +38,25 @@ struct MessageRecord {
 TESSUTIL_EXPORT int messageBox(QWidget* owner, const QString& text, const QString& caption,
                                int style);
 
+// What a save-file dialog is asked for.
+struct SaveFileRequest {
+    QString title;
+    QString directory;     // the folder it opens in
+    QString proposedName;  // the file name it offers
+    QString filter;        // one entry, "Label (*.*)"; "*.*" matches every file
+    QString defaultSuffix; // added to a name typed without one
+};
+
+// The save-file dialog. The chosen path, or an empty text when the user cancels. A name
+// without a suffix gets the default suffix; an existing file is taken only after the user
+// confirms replacing it (a Yes/No box through messageBox(), "No" the default), otherwise the
+// dialog asks again.
+TESSUTIL_EXPORT QString saveFileName(QWidget* owner, const SaveFileRequest& request);
+
+// Opens a written file in the desktop's viewer for its type, without waiting for it. The
+// path is handed over as a file address, never as part of a command line.
+TESSUTIL_EXPORT void openInViewer(const QString& path);
+
 // Loads Qt's Danish translations so that standard buttons read "Annuller", "Ja", "Nej".
 TESSUTIL_EXPORT void installDanishTranslations(QCoreApplication* app);
 
@@ -47,6 +66,12 @@ namespace msgtest {
 TESSUTIL_EXPORT void setCapture(bool on);
 TESSUTIL_EXPORT void setNextAnswer(int answer);
 TESSUTIL_EXPORT QList<MessageRecord> takeMessages();
+// While capture is on the save-file dialog is not shown either: it is recorded and answered
+// with the next queued path (relative to the dialog's folder; empty: cancel), or cancelled
+// when none is queued. Files to open are recorded, not opened.
+TESSUTIL_EXPORT void setNextFileAnswer(const QString& path);
+TESSUTIL_EXPORT QList<SaveFileRequest> takeFileRequests();
+TESSUTIL_EXPORT QStringList takeOpenedFiles();
 } // namespace msgtest
 
 } // namespace tessutil

@@ -1,0 +1,25 @@
+#pragma once
+// The export of the register: the export dialog, the save-file question and the run over
+// every completed test in the export file's format.
+
+#include "exportfile.h"
+
+#include <QList>
+
+class QIODevice;
+class QWidget;
+
+// From this many completed tests on the export shows its progress with a cancel button.
+constexpr long kExportProgressFrom = 2000;
+
+// Opens the export dialog on the main window; returns when the user presses "&Afbryd".
+void DoExportDialog();
+
+// Writes the header and the rows of the selected groups (list positions 0..10) to the open
+// file. 1 when it wrote the file, 0 when nothing was selected (message 190). Database
+// failures show the program's error box; `result` tells what else happened.
+int DoExportData(QWidget* dialog, const QList<int>& selected, QIODevice& file,
+                 exportfile::ExportResult* result);
+
+// The dialog's OK: asks for the file, writes it, reports and opens it in the text viewer.
+void DoExportToChosenFile(QWidget* dialog, const QList<int>& selected);
