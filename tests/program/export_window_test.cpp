@@ -5,6 +5,7 @@
 #include "exportdata.h"
 #include "mainwindow.h"
 #include "messagebox.h"
+#include "modal.h"
 #include "programfixture.h"
 #include "pstrings.h"
 
@@ -66,8 +67,7 @@ class ExportWindow : public ProgramFixture {
     // with "&Afbryd" afterwards whatever the steps asserted.
     void inExportDialog(const std::function<void(QDialog*, QListWidget*, QPushButton*)>& steps)
     {
-        bool ran = false;
-        whenWindowOpens(QStringLiteral("exportDialog"), [&](QWidget* w) {
+        ModalDriver driver(QStringLiteral("exportDialog"), [&](QWidget* w) {
             auto* dialog = qobject_cast<QDialog*>(w);
             auto close = qScopeGuard([w] {
                 if (auto* cancel = w->findChild<QPushButton*>(QStringLiteral("id2")))
@@ -75,7 +75,6 @@ class ExportWindow : public ProgramFixture {
                 else
                     w->close();
             });
-            ran = true;
             ASSERT_TRUE(dialog);
             auto* groups = dialog->findChild<QListWidget*>(QStringLiteral("id1017"));
             auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("id1"));
@@ -83,7 +82,7 @@ class ExportWindow : public ProgramFixture {
             steps(dialog, groups, ok);
         });
         pressKey(Qt::Key_E, Qt::AltModifier);
-        EXPECT_TRUE(ran);
+        EXPECT_TRUE(driver.ran());
         // Back on the register: the list has the focus, the start-up folder is current.
         EXPECT_EQ(window->focusWidget(), list());
         EXPECT_EQ(QDir::currentPath(), app().startDirectory);
