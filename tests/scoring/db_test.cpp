@@ -145,9 +145,11 @@ TEST_P(ScoringDb, MissingNormRowLeavesZeroAfterTwoBoxes)
                 EXPECT_EQ(r.iUnadjustedBR_value[scale], t.lookup(scale, r.iRaw[scale], c.sex))
                     << scaleCode(scale);
             }
-        // The adjustments ran on the 0 as on any other value.
-        const int ad = c.missing == Scale2B ? r.iADAdj2B8BC : r.iADAdj2AS;
-        EXPECT_EQ(r.iBR_value[c.missing], DoClampBR(DoClampBR(0 + r.iDisclosureAdj1to8B) + ad));
+        // The adjustments ran on the 0 as on any other value: all true gives an X above 178,
+        // so 1..8B lose 20, and the 0 stays 0.
+        EXPECT_GT(r.iRaw[ScaleX], 178);
+        EXPECT_EQ(r.iDisclosureAdj1to8B, -20);
+        EXPECT_EQ(r.iBR_value[c.missing], 0);
 
         // The program shows its own boxes for the same failure, owned by its main window.
         ScoreRecord p;

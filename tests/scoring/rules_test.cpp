@@ -6,6 +6,7 @@
 #include "scoring.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
@@ -34,6 +35,17 @@ std::set<int> itemsOnNoScale()
         for (int i = 0; i < content::kKeyLists[l].count; ++i)
             unused.erase(content::kKeyLists[l].items[i]);
     return unused;
+}
+
+// The X conversion read straight from its table: the BR of the first bound at or above X.
+int baseRateXByTable(int x)
+{
+    if (x < 40)
+        return 0;
+    for (int i = 0; i < content::kBaseRateXRows; ++i)
+        if (content::iaBaseRateX[i].bound >= x)
+            return content::iaBaseRateX[i].value;
+    return 100;
 }
 
 } // namespace
@@ -165,28 +177,42 @@ TEST(Disclosure, AmountsAtTheBoundaries)
 
 TEST(Disclosure, AddsToTheClinicalScalesAndAlwaysClamps)
 {
-    for (int x : {20, 100, 200}) {
+    // Before: 50 everywhere, 1 at 110, S at 3, 7 at 130 (out of range before the
+    // adjustment), CC at -4.
+    struct Case {
+        int x, amount1to8B, amountSToPP;
+        int br1, br2A, br8B, brS, brP, brPP, br7, brCC;
+    };
+    const Case cases[] = {
+        // 110 + 20 gives 115; 130 + 20 gives 115; -4 + 10 gives 6.
+        {20, 20, 10, 115, 70, 70, 13, 60, 60, 115, 6},
+        // No amount, yet 130 becomes 115 and -4 becomes 0.
+        {100, 0, 0, 110, 50, 50, 3, 50, 50, 115, 0},
+        // 3 - 11 gives 0; 130 - 20 gives 110.
+        {200, -20, -11, 90, 30, 30, 0, 39, 39, 110, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "X " << c.x);
         ScoreRecord r;
         for (int scale = 0; scale < kScaleCount; ++scale)
             r.iBR_value[scale] = 50;
-        r.iBR_value[Scale1] = 110; // +20 -> 115
-        r.iBR_value[ScaleS] = 3;   // -11 -> 0
-        r.iBR_value[Scale7] = 130; // out of range before: clamped even with no amount
+        r.iBR_value[Scale1] = 110;
+        r.iBR_value[ScaleS] = 3;
+        r.iBR_value[Scale7] = 130;
         r.iBR_value[ScaleCC] = -4;
-        DoAdjustDisclosure(r, x);
-        const DisclosureRow d = disclosureAmounts(x);
-        EXPECT_EQ(r.iDisclosureAdj1to8B, d.amount1to8B);
-        EXPECT_EQ(r.iDisclosureAdjSToPP, d.amountSToPP);
+        DoAdjustDisclosure(r, c.x);
+        EXPECT_EQ(r.iDisclosureAdj1to8B, c.amount1to8B);
+        EXPECT_EQ(r.iDisclosureAdjSToPP, c.amountSToPP);
         for (int scale : {ScaleX, ScaleY, ScaleZ})
             EXPECT_EQ(r.iBR_value[scale], 50) << "validity scales are never adjusted";
-        EXPECT_EQ(r.iBR_value[Scale1], DoClampBR(110 + d.amount1to8B));
-        EXPECT_EQ(r.iBR_value[Scale2A], 50 + d.amount1to8B);
-        EXPECT_EQ(r.iBR_value[Scale8B], 50 + d.amount1to8B);
-        EXPECT_EQ(r.iBR_value[ScaleS], DoClampBR(3 + d.amountSToPP));
-        EXPECT_EQ(r.iBR_value[ScaleP], 50 + d.amountSToPP);
-        EXPECT_EQ(r.iBR_value[ScalePP], 50 + d.amountSToPP);
-        EXPECT_EQ(r.iBR_value[Scale7], DoClampBR(130 + d.amount1to8B));
-        EXPECT_EQ(r.iBR_value[ScaleCC], DoClampBR(-4 + d.amountSToPP));
+        EXPECT_EQ(r.iBR_value[Scale1], c.br1);
+        EXPECT_EQ(r.iBR_value[Scale2A], c.br2A);
+        EXPECT_EQ(r.iBR_value[Scale8B], c.br8B);
+        EXPECT_EQ(r.iBR_value[ScaleS], c.brS);
+        EXPECT_EQ(r.iBR_value[ScaleP], c.brP);
+        EXPECT_EQ(r.iBR_value[ScalePP], c.brPP);
+        EXPECT_EQ(r.iBR_value[Scale7], c.br7);
+        EXPECT_EQ(r.iBR_value[ScaleCC], c.brCC);
     }
 }
 
@@ -354,7 +380,7 @@ TEST(AnxietyDysthymia, ValueAmountsAndTheScalesTheyChange)
         EXPECT_EQ(r.iADValue, c.value);
         EXPECT_EQ(r.iADAdj2B8BC, c.b8bc);
         EXPECT_EQ(r.iADAdj2AS, c.as);
-        EXPECT_EQ(r.iBR_value[Scale2B], DoClampBR(5 + c.b8bc));
+        EXPECT_EQ(r.iBR_value[Scale2B], std::max(0, 5 + c.b8bc));
         EXPECT_EQ(r.iBR_value[Scale8B], 50 + c.b8bc);
         EXPECT_EQ(r.iBR_value[ScaleC], 50 + c.b8bc);
         EXPECT_EQ(r.iBR_value[Scale2A], 50 + c.as);
@@ -368,9 +394,10 @@ TEST(Inpatient, AmountsForSevereSyndromesByStatus)
 {
     struct Case {
         int status, ss, cc, pp;
+        int brCC; // from 110: at most 115
     };
-    for (const Case& c :
-         {Case{0, 0, 0, 0}, Case{1, 0, 0, 0}, Case{2, 6, 10, 4}, Case{3, 4, 8, 2}}) {
+    for (const Case& c : {Case{0, 0, 0, 0, 110}, Case{1, 0, 0, 0, 110}, Case{2, 6, 10, 4, 115},
+                          Case{3, 4, 8, 2, 115}}) {
         ScoreRecord r;
         r.iBR_value[ScaleSS] = 40;
         r.iBR_value[ScaleCC] = 110;
@@ -378,7 +405,7 @@ TEST(Inpatient, AmountsForSevereSyndromesByStatus)
         r.iBR_value[ScaleR] = 40;
         DoAdjustInpatient(r, c.status);
         EXPECT_EQ(r.iBR_value[ScaleSS], 40 + c.ss) << c.status;
-        EXPECT_EQ(r.iBR_value[ScaleCC], DoClampBR(110 + c.cc)) << c.status;
+        EXPECT_EQ(r.iBR_value[ScaleCC], c.brCC) << c.status;
         EXPECT_EQ(r.iBR_value[ScalePP], 40 + c.pp) << c.status;
         EXPECT_EQ(r.iBR_value[ScaleR], 40) << c.status;
         const InpatientAmounts amounts = inpatientAmounts(c.status);
@@ -427,7 +454,7 @@ TEST(Denial, TiesAndTheRankingScales)
         EXPECT_EQ(r.iDenialApplied, c.adjusted == -1 ? 0 : 1);
         for (int scale = Scale1; scale <= Scale8B; ++scale)
             EXPECT_EQ(r.iBR_value[scale], scale == c.adjusted
-                                              ? DoClampBR(before.iBR_value[scale] + 8)
+                                              ? std::min(115, before.iBR_value[scale] + 8)
                                               : before.iBR_value[scale])
                 << scaleCode(scale);
         if (c.adjusted != -1) {
@@ -553,7 +580,7 @@ TEST(ScoreRun, InvariantsOverManyAnswerStrings)
         const ScoreRecord rawOnly = raw(a);
         for (int scale = 0; scale < kScaleCount; ++scale)
             ASSERT_EQ(r.iRaw[scale], rawOnly.iRaw[scale]);
-        EXPECT_EQ(r.iBR_value[ScaleX], DoBaseRateX(r.iRaw[ScaleX]));
+        EXPECT_EQ(r.iBR_value[ScaleX], baseRateXByTable(r.iRaw[ScaleX])) << r.iRaw[ScaleX];
         for (int scale = kFirstClinicalScale; scale < kScaleCount; ++scale) {
             const int want =
                 scale == missing ? 0 : std::min(115, r.iRaw[scale] * 4 + (sex == 1 ? 3 : 0));
@@ -566,7 +593,10 @@ TEST(ScoreRun, InvariantsOverManyAnswerStrings)
         EXPECT_TRUE(r.iHighestPersonalityScale >= 1 && r.iHighestPersonalityScale <= 11);
         EXPECT_LE(r.iDenial4 + r.iDenial5 + r.iDenial7, 1);
         EXPECT_EQ(r.iDenialApplied, r.iDenial4 + r.iDenial5 + r.iDenial7);
-        EXPECT_EQ(r.iFlatProfile, DoFlatProfile(r));
+        bool allBelow60 = true;
+        for (int scale = ScaleX; scale < kScaleCount; ++scale)
+            allBelow60 = allBelow60 && r.iBR_value[scale] < 60;
+        EXPECT_EQ(r.iFlatProfile, allBelow60 ? 1 : 0);
         EXPECT_EQ(r.iOmissions[ScaleX], 0);
         for (int scale = 0; scale < kFirstClinicalScale; ++scale)
             EXPECT_EQ(r.iUnadjustedBR_value[scale], 0);

@@ -211,7 +211,7 @@ TEST(LogicalPage, ParagraphBreaksAtTheSameWordsOnPaperAndOnScreen)
             p.setFont(font);
             for (qsizetype i = 0; i < printedLines.size(); ++i) {
                 const int x = (i > 0 && c.contX) ? c.contX : c.left;
-                textOutAt(p, x, top + int(i) * advance, printedLines[i]);
+                p.drawText(QPointF(x, top + int(i) * advance + metrics.ascent), printedLines[i]);
             }
         }
         EXPECT_EQ(screenBottom, printedBottom);

@@ -64,20 +64,36 @@ Rendered paragraph(const QString& text, int left, int right, bool draw, int cont
     return r;
 }
 
-// The lines written one by one at their expected places.
-QImage expectedLines(const QList<Line>& lines, int align = TaLeft)
+// The lines written one by one with the painter's own text call at the places the alignment
+// gives: the line starts at x, ends at x, or is centred on x (half its width, rounded down,
+// to the left); y is the top of its cell, its bottom or its baseline. An opaque background
+// fills each line's cell first.
+QImage expectedLines(const QList<Line>& lines, int align = TaLeft, const QColor& opaque = {})
 {
+    const QFont font = arial16();
+    const FontMetrics m = textMetrics(font);
     QImage image = blankImage();
     QPainter p(&image);
-    p.setFont(arial16());
+    p.setFont(font);
     p.setPen(Qt::black);
-    setTextAlign(p, align);
     int y = kTop;
     for (const Line& line : lines) {
-        textOutAt(p, line.x, y, line.text);
-        y += lineAdvance(arial16());
+        const int w = width(line.text);
+        int left = line.x;
+        if ((align & TaHorizontalMask) == TaRight)
+            left = line.x - w;
+        else if ((align & TaHorizontalMask) == TaCenter)
+            left = line.x - w / 2;
+        int top = y;
+        if ((align & TaVerticalMask) == TaBaseline)
+            top = y - m.ascent;
+        else if ((align & TaVerticalMask) == TaBottom)
+            top = y - m.height;
+        if (opaque.isValid())
+            p.fillRect(QRect(left, top, w, m.height), opaque);
+        p.drawText(QPointF(left, top + m.ascent), line.text);
+        y += lineAdvance(font);
     }
-    setTextAlign(p, TaLeft);
     return image;
 }
 
@@ -114,6 +130,14 @@ QList<BreakCase> breakCases()
                       right,
                       0,
                       {{left, QStringLiteral("Kat hus ")}, {left, QStringLiteral("sol")}}});
+        // A line as wide as the box is too wide: with "Kat hus" exactly filling the box,
+        // "hus" goes on to the next line.
+        cases.append({"line as wide as the box",
+                      text,
+                      left,
+                      left + width(QStringLiteral("Kat hus")),
+                      0,
+                      {{left, QStringLiteral("Kat ")}, {left, QStringLiteral("hus sol")}}});
         // One unit wider and the whole text stays on one line, although it is wider than
         // the box.
         cases.append({"three words, one line", text, left, right + 1, 0, {{left, text}}});
@@ -235,19 +259,26 @@ TEST(TextOut, BreaksLinesAtTheWordsTheRuleGives)
 TEST(TextOut, TrailingBlankIsDrawnAndAlignmentAppliesPerLine)
 {
     // Right-aligned at left x the first line ends in its blank, so its ink stops one blank
-    // short of x; centred lines are centred on x.
+    // short of x; centred lines are centred on x; with baseline or bottom alignment each
+    // line's y is its baseline or the bottom of its cell.
     const QString text = QStringLiteral("Kat hus sol");
     const int x = 400;
     const int right = x + width(QStringLiteral("Kat hus so"));
-    for (int align : {int(TaRight), int(TaCenter)}) {
+    // Centring rounds half an odd width down: both lines have odd widths here, so a centre
+    // one unit off shows in either rounding.
+    ASSERT_EQ(width(QStringLiteral("Kat hus ")) % 2, 1);
+    for (int align : {int(TaRight), int(TaCenter), int(TaLeft | TaBaseline),
+                      int(TaCenter | TaBaseline), int(TaRight | TaBottom)}) {
         SCOPED_TRACE(align);
         const Rendered drawn = paragraph(text, x, right, true, 0, align);
         const QImage expected =
             expectedLines({{x, QStringLiteral("Kat hus ")}, {x, QStringLiteral("sol")}}, align);
         EXPECT_TRUE(drawn.image == expected);
-        const QImage withoutBlank =
-            expectedLines({{x, QStringLiteral("Kat hus")}, {x, QStringLiteral("sol")}}, align);
-        EXPECT_FALSE(drawn.image == withoutBlank);
+        if ((align & TaHorizontalMask) != TaLeft) {
+            const QImage withoutBlank =
+                expectedLines({{x, QStringLiteral("Kat hus")}, {x, QStringLiteral("sol")}}, align);
+            EXPECT_FALSE(drawn.image == withoutBlank);
+        }
     }
 }
 
@@ -270,6 +301,36 @@ TEST(TextOut, TabIsDrawnWhereItWasMeasured)
     EXPECT_GT(inkRight, left + width(QStringLiteral("Kat\thu"))) << "the s of hus is drawn";
     EXPECT_LE(inkRight, left + width(QStringLiteral("Kat\thus"))) << "nothing beyond the line";
     EXPECT_LT(inkRight, right);
+}
+
+// An opaque background fills each line's cell, as wide as the line (its trailing blank
+// included), and nothing else; the glyphs are drawn over it.
+TEST(TextOut, OpaqueBackgroundFillsEachLinesCell)
+{
+    const QColor fill(200, 220, 240);
+    const QString text = QStringLiteral("Kat hus sol");
+    const int x = 100;
+    const int right = x + width(QStringLiteral("Kat hus so"));
+    QImage drawn = blankImage();
+    {
+        QPainter p(&drawn);
+        p.setFont(arial16());
+        p.setPen(Qt::black);
+        p.setBackgroundMode(Qt::OpaqueMode);
+        p.setBackground(fill);
+        textOut(p, kTop, text, x, right, true);
+    }
+    EXPECT_TRUE(
+        drawn ==
+        expectedLines({{x, QStringLiteral("Kat hus ")}, {x, QStringLiteral("sol")}}, TaLeft, fill));
+    // The cell of the first line: filled from its left edge to the end of its blank.
+    const FontMetrics m = textMetrics(arial16());
+    const int lineEnd = x + width(QStringLiteral("Kat hus "));
+    EXPECT_EQ(QColor(drawn.pixel(x, kTop)), fill);
+    EXPECT_EQ(QColor(drawn.pixel(lineEnd - 1, kTop + m.height - 1)), fill);
+    EXPECT_EQ(drawn.pixel(lineEnd, kTop), kWhite);
+    EXPECT_EQ(drawn.pixel(x - 1, kTop), kWhite);
+    EXPECT_EQ(drawn.pixel(x, kTop - 1), kWhite);
 }
 
 TEST(TextOut, EmptyOrBlankTextTakesOneLineAndDrawsNothing)
