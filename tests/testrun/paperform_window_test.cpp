@@ -53,27 +53,9 @@ QPoint centre(const QRect& r)
 
 } // namespace
 
-class PaperFormWindow : public ::testing::TestWithParam<Engine> {
+class PaperFormWindow : public RunWindowTest {
   protected:
-    void SetUp() override
-    {
-        db = TestDatabase::create(GetParam());
-        if (!db && GetParam() == Engine::PostgreSQL && !postgresAvailable())
-            GTEST_SKIP() << "no PostgreSQL server for the tests";
-        ASSERT_TRUE(db);
-        parent.setObjectName(QStringLiteral("mainWindow"));
-        person.NAME = QStringLiteral("Papirskema");
-        person.SEX = 1;
-        person.AGE = 35;
-        person.testDay = 1;
-        person.testMonth = 2;
-        person.testYear = 2024;
-        takeMessages();
-    }
-    std::unique_ptr<TestDatabase> db;
-    QWidget parent;
-    TestPersonRecord person;
-    bool opened = false;
+    void SetUp() override { openDatabase(QStringLiteral("Papirskema")); }
 };
 
 // 175 answers keyed in, some changed by Space, arrows and clicks, confirmed after a Cancel.

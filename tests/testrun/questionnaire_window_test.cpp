@@ -67,29 +67,9 @@ QPoint centre(const QRect& box)
 
 } // namespace
 
-class QuestionnaireWindow : public ::testing::TestWithParam<Engine> {
+class QuestionnaireWindow : public RunWindowTest {
   protected:
-    void SetUp() override
-    {
-        db = TestDatabase::create(GetParam());
-        if (!db && GetParam() == Engine::PostgreSQL && !postgresAvailable())
-            GTEST_SKIP() << "no PostgreSQL server for the tests";
-        ASSERT_TRUE(db);
-        addTestLeader(*db, QStringLiteral("kode123"));
-        parent.setObjectName(QStringLiteral("mainWindow"));
-        parent.resize(1024, 768);
-        person.NAME = QStringLiteral("Skærmtest");
-        person.SEX = 2;
-        person.AGE = 41;
-        person.testDay = 3;
-        person.testMonth = 4;
-        person.testYear = 2025;
-        takeMessages();
-    }
-    std::unique_ptr<TestDatabase> db;
-    QWidget parent;
-    TestPersonRecord person;
-    bool opened = false;
+    void SetUp() override { openDatabase(QStringLiteral("Skærmtest")); }
 };
 
 // From the instructions to the stored answers, by keys, with "Tilbage", "Hjælp", "Næste",
@@ -225,9 +205,7 @@ TEST_P(QuestionnaireWindow, ADoubleClickAnswersOnlyThatItem)
         1, 0, person, *db, &parent,
         [&](TestRunWindow* w) {
             TestRunState& rs = runState();
-            press(w, Qt::Key_Return);
-            press(w, Qt::Key_1);
-            press(w, Qt::Key_Return);
+            toFirstItem(w);
             ASSERT_EQ(rs.currentItem, 1);
             const QPoint box = centre(rs.trueBoxes[1]);
             QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, box);
@@ -253,9 +231,7 @@ TEST_P(QuestionnaireWindow, TilbageOnItem1LeadsToTheExampleAndEscAlwaysAsksTheLo
         1, 0, person, *db, &parent,
         [&](TestRunWindow* w) {
             TestRunState& rs = runState();
-            press(w, Qt::Key_Return);
-            press(w, Qt::Key_1);
-            press(w, Qt::Key_Return);
+            toFirstItem(w);
             clickAt(w, {650, 250}); // "Tilbage" on item 1
             EXPECT_EQ(rs.windowMode, ModeInstructions);
             EXPECT_EQ(rs.page, 2);
@@ -285,9 +261,7 @@ TEST_P(QuestionnaireWindow, AFailedStoreIsReportedAndTheRunGoesOn)
         1, 0, person, *db, &parent,
         [&](TestRunWindow* w) {
             TestRunState& rs = runState();
-            press(w, Qt::Key_Return);
-            press(w, Qt::Key_1);
-            press(w, Qt::Key_Return);
+            toFirstItem(w);
             for (int i = 1; i < 175; ++i) {
                 w->command(1068);
                 settle(w);

@@ -1,5 +1,6 @@
 #include "runwindow_support.h"
 
+#include "messagebox.h"
 #include "modal.h"
 #include "passwordhash.h"
 
@@ -77,4 +78,29 @@ void addTestLeader(TestDatabase& db, const QString& password)
 {
     ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO SEC (USERID, PASSWORD) VALUES ('leder', '%1')")
                             .arg(QString::fromLatin1(passwordhash::hash(password)))));
+}
+
+void toFirstItem(TestRunWindow* w)
+{
+    press(w, Qt::Key_Return);
+    press(w, Qt::Key_1);
+    press(w, Qt::Key_Return);
+}
+
+void RunWindowTest::openDatabase(const QString& name)
+{
+    db = TestDatabase::create(GetParam());
+    if (!db && GetParam() == Engine::PostgreSQL && !postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL server for the tests";
+    ASSERT_TRUE(db);
+    addTestLeader(*db, QStringLiteral("kode123"));
+    parent.setObjectName(QStringLiteral("mainWindow"));
+    parent.resize(1024, 768);
+    person.NAME = name;
+    person.SEX = 2;
+    person.AGE = 41;
+    person.testDay = 3;
+    person.testMonth = 4;
+    person.testYear = 2025;
+    tessutil::msgtest::takeMessages();
 }

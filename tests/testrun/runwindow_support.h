@@ -7,6 +7,7 @@
 #include "testrunwindow.h"
 
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 class QWidget;
@@ -35,3 +36,17 @@ void clickAt(TestRunWindow* w, QPoint p);
 
 // Adds the test leader "leder" with the password to the database.
 void addTestLeader(TestDatabase& db, const QString& password);
+
+// The instructions passed, the example answered "Rigtigt", on to item 1.
+void toFirstItem(TestRunWindow* w);
+
+// A fresh database of the engine with the test leader "leder" (password "kode123"), a main
+// window and a test person named `name`; skipped on PostgreSQL when no server runs.
+class RunWindowTest : public ::testing::TestWithParam<Engine> {
+  protected:
+    void openDatabase(const QString& name);
+    std::unique_ptr<TestDatabase> db;
+    QWidget parent;
+    TestPersonRecord person;
+    bool opened = false;
+};
