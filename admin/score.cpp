@@ -10,9 +10,11 @@
 // lookup failed (its scale's base rate is 0); 1 the input or the database could not be read;
 // 2 wrong arguments.
 #include "admincommands.h"
+#include "batchscoring.h"
 #include "commandline.h"
 #include "connection.h"
 #include "odbc.h"
+#include "scorecolumns.h"
 #include "scoring.h"
 
 #include <QFile>
@@ -29,71 +31,6 @@ namespace {
 constexpr size_t kItems = 175;
 constexpr int kExitSkipped = 3;
 constexpr int kExitNormFailed = 4;
-
-QString headerLine()
-{
-    QStringList columns{QStringLiteral("ID"), QStringLiteral("iTotalOmissions")};
-    auto perScale = [&columns](const char* prefix, int first) {
-        for (int scale = first; scale < kScaleCount; ++scale)
-            columns << QLatin1String(prefix) + QLatin1String(scaleCode(scale));
-    };
-    perScale("iRaw_", ScaleV);
-    perScale("iOmissions_", ScaleV);
-    perScale("iUnadjustedBR_", kFirstClinicalScale);
-    perScale("iBR_", ScaleX);
-    columns << QStringLiteral("iDisclosureAdj1to8B") << QStringLiteral("iDisclosureAdjSToPP")
-            << QStringLiteral("iADValue") << QStringLiteral("iADAdj2B8BC")
-            << QStringLiteral("iADAdj2AS") << QStringLiteral("iDenial4")
-            << QStringLiteral("iDenial5") << QStringLiteral("iDenial7")
-            << QStringLiteral("iDenialApplied") << QStringLiteral("iHighestPersonalityScale")
-            << QStringLiteral("iFlatProfile") << QStringLiteral("VALIDITY")
-            << QStringLiteral("VALIDITY_REASONS");
-    return columns.join(u'\t');
-}
-
-// The verdict and the reasons that apply ("-" when none), cautions included.
-QString validityColumns(const ScoreRecord& r)
-{
-    const ValidityRemarks v = DoValidity(r);
-    QStringList reasons;
-    if (v.tooManyOmissions)
-        reasons << QStringLiteral("omissions>11");
-    if (v.validityInvalid)
-        reasons << QStringLiteral("V>=2");
-    if (v.validityDoubtful)
-        reasons << QStringLiteral("V=1");
-    if (v.disclosureOutOfRange)
-        reasons << (r.iRaw[ScaleX] < 34 ? QStringLiteral("X<34") : QStringLiteral("X>178"));
-    if (v.flatProfile)
-        reasons << QStringLiteral("flat-profile");
-    if (v.cautionY)
-        reasons << QStringLiteral("caution:Y>75");
-    if (v.cautionZ)
-        reasons << QStringLiteral("caution:Z>75");
-    const char* verdict = v.verdict == Verdict::Invalid    ? "invalid"
-                          : v.verdict == Verdict::Doubtful ? "doubtful"
-                                                           : "valid";
-    return QLatin1String(verdict) + u'\t' +
-           (reasons.isEmpty() ? QStringLiteral("-") : reasons.join(u','));
-}
-
-QString recordLine(int id, const ScoreRecord& r)
-{
-    QStringList f{QString::number(id), QString::number(r.iTotalOmissions)};
-    auto perScale = [&f](const int32_t* values, int first) {
-        for (int scale = first; scale < kScaleCount; ++scale)
-            f << QString::number(values[scale]);
-    };
-    perScale(r.iRaw, ScaleV);
-    perScale(r.iOmissions, ScaleV);
-    perScale(r.iUnadjustedBR_value, kFirstClinicalScale);
-    perScale(r.iBR_value, ScaleX);
-    for (int v : {r.iDisclosureAdj1to8B, r.iDisclosureAdjSToPP, r.iADValue, r.iADAdj2B8BC,
-                  r.iADAdj2AS, r.iDenial4, r.iDenial5, r.iDenial7, r.iDenialApplied,
-                  r.iHighestPersonalityScale, r.iFlatProfile})
-        f << QString::number(v);
-    return f.join(u'\t') + u'\t' + validityColumns(r);
-}
 
 bool parseInt(std::string_view text, int* value)
 {
@@ -144,23 +81,25 @@ int adminScore(const QString& inputFile)
     long lineNumber = 0;
     long scored = 0;
     long skipped = 0;
-    bool normFailed = false;
     ScoringContext context;
     context.env = connection.env;
     context.dbc = connection.dbc;
     context.showFetchResult = [&](const char* code, const QString& resultName) {
         std::fprintf(stderr, "kestrin-admin: linje %ld: normopslag for skala %s: %s\n", lineNumber,
                      code, qPrintable(resultName));
-        normFailed = true;
     };
     context.showDbError = [&](const char* code, SQLHSTMT stmt) {
         const QString text = db::firstDiagnostic(connection.env, connection.dbc, stmt).message;
         std::fprintf(stderr, "kestrin-admin: linje %ld: normopslag for skala %s: %s\n", lineNumber,
                      code, text.isEmpty() ? "Error i databasanrop." : qPrintable(text));
-        normFailed = true;
     };
 
-    std::printf("%s\n", qPrintable(headerLine()));
+    // The norm table is read once; the first test that misses a norm value reports it
+    // statement by statement, later ones are counted.
+    BatchScorer scorer(context);
+    const std::string header = scoreHeaderLine() + '\n';
+    std::fwrite(header.data(), 1, header.size(), stdout);
+    std::string out;
     std::string line;
     ScoreRecord record;
     while (std::getline(in, line)) {
@@ -210,9 +149,12 @@ int adminScore(const QString& inputFile)
             complain(lineNumber, text.c_str());
         }
 
-        DoScoreTest(record, QByteArrayView(answers.data(), qsizetype(answers.size())), sex, status,
-                    context);
-        std::printf("%s\n", qPrintable(recordLine(id, record)));
+        scorer.score(record, QByteArrayView(answers.data(), qsizetype(answers.size())), sex,
+                     status);
+        out.clear();
+        appendScoreLine(out, id, record);
+        out += '\n';
+        std::fwrite(out.data(), 1, out.size(), stdout);
         ++scored;
     }
     std::fflush(stdout);
@@ -220,10 +162,15 @@ int adminScore(const QString& inputFile)
         std::fprintf(stderr, "kestrin-admin: læsningen stoppede efter linje %ld.\n", lineNumber);
         return 1;
     }
+    if (scorer.testsWithFailedLookup() > 0)
+        std::fprintf(stderr,
+                     "kestrin-admin: normopslaget mislykkedes for %ld tests; de manglende "
+                     "normværdier tæller som 0.\n",
+                     scorer.testsWithFailedLookup());
     std::fprintf(stderr, "kestrin-admin: %ld linjer scoret, %ld sprunget over.\n", scored, skipped);
     if (skipped > 0)
         return kExitSkipped;
-    return normFailed ? kExitNormFailed : 0;
+    return scorer.testsWithFailedLookup() > 0 ? kExitNormFailed : 0;
 }
 
 int scoreCommand(const QStringList& args)

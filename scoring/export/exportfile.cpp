@@ -1,11 +1,12 @@
 #include "exportfile.h"
 
-#include "normtable.h"
+#include "batchscoring.h"
 #include "odbc.h"
 
 #include <QIODevice>
 #include <charconv>
 #include <cstring>
+#include <optional>
 
 namespace exportfile {
 
@@ -219,12 +220,19 @@ ExportResult exportTests(SQLHENV env, SQLHDBC dbc, const Groups& groups, Encodin
     if (!write(headerLine(groups, encoding)))
         return result;
 
-    // The norm table once; a table that cannot be read leaves every cell missing, so the
-    // first test reports the failure through its own statements.
+    // The norm table once, before the export statement.
     const bool scoring = needsScoring(groups);
-    NormTable norms;
-    if (scoring)
-        readNormTable(env, dbc, &norms, nullptr);
+    std::optional<BatchScorer> scorer;
+    if (scoring) {
+        ScoringContext context = hooks.scoring;
+        context.env = env;
+        context.dbc = dbc;
+        if (!context.showFetchResult)
+            context.showFetchResult = [](const char*, const QString&) {};
+        if (!context.showDbError)
+            context.showDbError = [](const char*, SQLHSTMT) {};
+        scorer.emplace(context);
+    }
 
     db::Statement stmt(dbc);
     if (!stmt.valid())
@@ -256,16 +264,6 @@ ExportResult exportTests(SQLHENV env, SQLHDBC dbc, const Groups& groups, Encodin
     ScoreRecord record;
     std::string line;
     line.reserve(2048);
-    bool rowMissedNorm = false;
-    const NormLookup lookup = [&](int scale, int raw, int sexOfPerson) {
-        int value = norms.lookup(scale, raw, sexOfPerson);
-        if (value == kNoNormValue && result.testsWithFailedLookup == 0)
-            value = DoNormLookup(scaleCode(scale), raw, sexOfPerson, hooks.scoring);
-        if (value == kNoNormValue)
-            rowMissedNorm = true;
-        return value;
-    };
-
     SQLRETURN rc = SQL_SUCCESS;
     while (stmt.valid() && db::fetched(rc = SQLFetch(stmt))) {
         row.id = id.get();
@@ -284,12 +282,8 @@ ExportResult exportTests(SQLHENV env, SQLHDBC dbc, const Groups& groups, Encodin
                 ? QByteArray()
                 : QByteArray(answers.data, qsizetype(strnlen(answers.data, sizeof answers.data)));
         row.inpatientStatus = status.get();
-        if (scoring) {
-            rowMissedNorm = false;
-            scoreWithLookup(record, row.answers, row.sex, row.inpatientStatus, lookup);
-            if (rowMissedNorm)
-                ++result.testsWithFailedLookup;
-        }
+        if (scorer)
+            scorer->score(record, row.answers, row.sex, row.inpatientStatus);
         line.clear();
         result.replacedFields +=
             appendRowLine(line, row, scoring ? &record : nullptr, groups, encoding);
@@ -304,6 +298,8 @@ ExportResult exportTests(SQLHENV env, SQLHDBC dbc, const Groups& groups, Encodin
     }
     if (stmt.valid() && !result.writeFailed && !result.cancelled && rc != SQL_NO_DATA)
         failed(stmt);
+    if (scorer)
+        result.testsWithFailedLookup = scorer->testsWithFailedLookup();
     db::commit(env, dbc);
     return result;
 }

@@ -244,8 +244,9 @@ TEST(AdminScore, MalformedLinesAreSkippedAndNamed)
 }
 
 // On an installation of either engine every column equals the scoring done in process on
-// the same database; a norm row removed turns into lines on standard error naming the scale,
-// the base rate 0, and exit code 4.
+// the same database; a norm row removed turns into lines on standard error naming the scale
+// for the first test that misses it and a count of all such tests, the base rate 0, and exit
+// code 4.
 class AdminScoreDb : public testing::TestWithParam<Engine> {};
 
 TEST_P(AdminScoreDb, EveryColumnMatchesTheScoringAndNormFailuresAreReported)
@@ -294,16 +295,16 @@ TEST_P(AdminScoreDb, EveryColumnMatchesTheScoringAndNormFailuresAreReported)
     EXPECT_EQ(damaged.code, 4) << damaged.err.toStdString();
     expectMatches(damaged);
     const QStringList err = damaged.err.split(u'\n', Qt::SkipEmptyParts);
-    // Lines with SEX 1 are 101, 104, 107, 110: input lines 2, 5, 8, 11; two messages each.
-    for (int lineNumber : {2, 5, 8, 11}) {
-        const QString prefix =
-            QStringLiteral("kestrin-admin: linje %1: normopslag for skala CC: ").arg(lineNumber);
-        EXPECT_TRUE(err.contains(prefix + QStringLiteral("SQL_NO_DATA")))
-            << damaged.err.toStdString();
-        EXPECT_TRUE(err.contains(prefix + QStringLiteral("Error i databasanrop.")))
-            << damaged.err.toStdString();
-    }
-    EXPECT_EQ(err.filter(QStringLiteral("normopslag")).size(), 8);
+    // Lines with SEX 1 are 101, 104, 107, 110: input lines 2, 5, 8, 11. The first of them
+    // reports its lookup as a single test's scoring does; then one line counts all four.
+    const QString prefix = QStringLiteral("kestrin-admin: linje 2: normopslag for skala CC: ");
+    EXPECT_TRUE(err.contains(prefix + QStringLiteral("SQL_NO_DATA"))) << damaged.err.toStdString();
+    EXPECT_TRUE(err.contains(prefix + QStringLiteral("Error i databasanrop.")))
+        << damaged.err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("kestrin-admin: normopslaget mislykkedes for 4 tests; "
+                                            "de manglende normværdier tæller som 0.")))
+        << damaged.err.toStdString();
+    EXPECT_EQ(err.filter(QStringLiteral("normopslag")).size(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AdminScoreDb, testing::Values(Engine::SQLite, Engine::PostgreSQL),
