@@ -2,7 +2,8 @@
 //  1. DoScoreTest as the deliverables run it: raw scores, 26 norm lookups through ODBC on an
 //     SQLite installation database made by the installation tool, adjustments, indicators;
 //  2. the same steps with the norms already read into memory (one statement for the whole
-//     table), which is the ceiling the first approaches.
+//     table), which is the ceiling the first approaches;
+//  3. kestrin-admin score, the whole process, on 100,000 answer lines against that ceiling.
 // Usage: scoring_bench [seconds per measurement, default 2]
 #include "admincommands.h"
 #include "installsettings.h"
@@ -12,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -124,6 +127,36 @@ int main(int argc, char** argv)
         differing += viaOdbc == viaMemory ? 0 : 1;
     }
 
+    // kestrin-admin score on 100,000 lines, the whole process, output discarded.
+    constexpr int kLines = 100000;
+    const QString input = QDir(folder.path()).filePath(QStringLiteral("lines.txt"));
+    {
+        QFile file(input);
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        QByteArray lines;
+        for (int i = 0; i < kLines; ++i)
+            lines += QByteArray::number(i + 1) + '\t' + QByteArray::number(1 + i % 2) + '\t' +
+                     QByteArray::number(1 + i % 3) + '\t' +
+                     answers[size_t(i) % answers.size()].mid(1) + '\n';
+        file.write(lines);
+    }
+    double adminSeconds = 1e30;
+    int adminExit = 0;
+    for (int round = 0; round < 3; ++round) {
+        QProcess tool;
+        tool.setWorkingDirectory(folder.path());
+        tool.setStandardOutputFile(QProcess::nullDevice());
+        tool.setStandardErrorFile(QProcess::nullDevice());
+        const Clock::time_point start = Clock::now();
+        tool.start(QStringLiteral(KESTRIN_ADMIN), {QStringLiteral("score"), input});
+        tool.waitForFinished(-1);
+        adminSeconds =
+            std::min(adminSeconds, std::chrono::duration<double>(Clock::now() - start).count());
+        adminExit = tool.exitCode();
+    }
+    const double adminRate = kLines / adminSeconds;
+
     std::printf("KESTRIN scoring, %zu different answer strings, best of 3 rounds of %.1f s\n",
                 answers.size(), seconds / 3);
     std::printf("  whole scoring, norms looked up through ODBC (SQLite file, 26 statements per "
@@ -134,6 +167,9 @@ int main(int argc, char** argv)
                 ceiling.testsPerSecond, 1e6 / ceiling.testsPerSecond);
     std::printf("  the ODBC lookups reach %.2f %% of the ceiling\n",
                 100.0 * lookups.testsPerSecond / ceiling.testsPerSecond);
+    std::printf("  kestrin-admin score, %d lines, whole process (best of 3):                  "
+                "     %10.0f tests/s  (%.2f s), %.1f %% of the ceiling (goal: at least 25 %%)\n",
+                kLines, adminRate, adminSeconds, 100.0 * adminRate / ceiling.testsPerSecond);
     std::printf("  failed lookups: %ld, records differing between the two ways: %ld "
                 "(checksum %ld)\n",
                 failures, differing, checksum);
@@ -141,5 +177,5 @@ int main(int argc, char** argv)
     SQLDisconnect(dbc);
     SQLFreeConnect(dbc);
     SQLFreeEnv(env);
-    return failures == 0 && differing == 0 ? 0 : 1;
+    return failures == 0 && differing == 0 && adminExit == 0 ? 0 : 1;
 }
