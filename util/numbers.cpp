@@ -35,7 +35,16 @@ int cDoRND()
 {
     // Seeded anew from the time in seconds at every call: calls within one second give
     // the same number.
-    std::mt19937 generator(static_cast<std::mt19937::result_type>(std::time(nullptr)));
+    return tessutil::randomForSecond(static_cast<long long>(std::time(nullptr)));
+}
+}
+
+namespace tessutil {
+
+int randomForSecond(long long seconds)
+{
+    std::mt19937 generator(static_cast<std::mt19937::result_type>(seconds));
     return static_cast<int>(generator() % 9999u);
 }
-}
+
+} // namespace tessutil

@@ -57,3 +57,9 @@ TESSUTIL_EXPORT int DoPaintFrame3D(QPainter* dc, int left, int top, int width, i
 TESSUTIL_EXPORT int cDoBackgroundGrid(QPainter* dc, int left, int top, int width, int height,
                                       int first, int last, int step, int dark);
 }
+
+namespace tessutil {
+// The number cDoRND gives during the clock's second `seconds`: the first value of the
+// generator seeded with it, modulo 9999.
+TESSUTIL_EXPORT int randomForSecond(long long seconds);
+} // namespace tessutil

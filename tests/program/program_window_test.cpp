@@ -777,6 +777,30 @@ TEST_F(EarlierTests, AfterARemovalNoOtherRowIsSelected)
     EXPECT_TRUE(app().currentPerson.NAME.isEmpty()) << "no other person was read";
 }
 
+// A removal the database refuses: its text, then message 64; the person stays in the list
+// and in the database, and stays the current person.
+TEST_F(EarlierTests, ARefusedRemovalIsReportedAndKeepsThePerson)
+{
+    addThree();
+    ASSERT_TRUE(db->exec(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON PERSONALDATA "
+                                        "BEGIN SELECT RAISE(ABORT, 'slettes ikke'); END")));
+    open();
+    clickRow(0); // P17
+    setNextAnswer(tessutil::IdYes);
+    click(button(93));
+    const auto messages = takeMessages();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_TRUE(messages[1].text.contains(u"slettes ikke")) << messages[1].text.toStdString();
+    EXPECT_EQ(messages[2].text, u"En fejl opstod ved sletning. Kontakt programleverandøren.");
+    EXPECT_EQ(messages[2].caption, u"KESTRIN");
+    EXPECT_EQ(column(0), QStringList({"P17", "Anna", "Bent"}));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PERSONALDATA")), u"3");
+    EXPECT_EQ(
+        db->scalar(QStringLiteral("SELECT COUNT(*) FROM PASECDATA WHERE PERSONALDATA_ID = 3")),
+        u"1");
+    EXPECT_EQ(app().currentPerson.NAME, u"P17");
+}
+
 TEST_F(EarlierTests, EmptyRegisterAsksForASelection)
 {
     open();

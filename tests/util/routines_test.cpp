@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 
 using tessutil::msgtest::takeMessages;
@@ -141,22 +142,30 @@ TEST(DigitsAndLetters, RoundTrip)
     EXPECT_EQ(DoOneToA(nullptr), 0);
 }
 
-TEST(Random, SameValueWithinOneSecondAndInRange)
+TEST(Random, TheSecondOfTheClockSeedsTheNumber)
 {
-    // Two calls within one second: retry if the clock ticked between them.
-    bool compared = false;
-    for (int attempt = 0; attempt < 20 && !compared; ++attempt) {
-        const std::time_t before = std::time(nullptr);
-        const int a = cDoRND();
-        const int b = cDoRND();
-        if (std::time(nullptr) != before)
-            continue;
-        EXPECT_EQ(a, b);
-        EXPECT_GE(a, 0);
-        EXPECT_LE(a, 9998);
-        compared = true;
+    // The generator's first values for these seeds, modulo 9999.
+    EXPECT_EQ(tessutil::randomForSecond(0), 1781);          // 2357136044
+    EXPECT_EQ(tessutil::randomForSecond(1), 4972);          // 1791095845
+    EXPECT_EQ(tessutil::randomForSecond(5489), 1568);       // 3499211612
+    EXPECT_EQ(tessutil::randomForSecond(1798761600), 6895); // 1669159963
+    // The same second gives the same number, and every number is within 0..9998.
+    std::set<int> seen;
+    for (long long second = 1798761600; second < 1798761600 + 200; ++second) {
+        const int n = tessutil::randomForSecond(second);
+        EXPECT_EQ(tessutil::randomForSecond(second), n);
+        EXPECT_GE(n, 0);
+        EXPECT_LE(n, 9998);
+        seen.insert(n);
     }
-    EXPECT_TRUE(compared);
+    EXPECT_GT(seen.size(), 190u);
+    // The export takes the clock's second: the one before the call or, had the clock
+    // ticked, the one after it.
+    const std::time_t before = std::time(nullptr);
+    const int n = cDoRND();
+    const std::time_t after = std::time(nullptr);
+    EXPECT_TRUE(n == tessutil::randomForSecond(before) || n == tessutil::randomForSecond(after))
+        << n;
     EXPECT_EQ(cDoDllVersion(), 11219);
 }
 
