@@ -97,6 +97,31 @@ QStringList folderEntries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+std::pair<unsigned, gid_t> fileAccess(const QString& file)
+{
+    struct stat st = {};
+    ::stat(QFile::encodeName(file).constData(), &st);
+    return {st.st_mode & 07777, st.st_gid};
+}
+
+QByteArray fileBytes(const QString& file)
+{
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// A login role of the test server with that password and the rights on the test's tables.
+QString createRole(TestDatabase& db, const char* prefix, const QString& password)
+{
+    const QString role = QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(::getpid());
+    EXPECT_TRUE(db.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role)));
+    EXPECT_TRUE(db.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(role, password)));
+    EXPECT_TRUE(
+        db.exec(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(role)));
+    return role;
+}
+
 } // namespace
 
 TEST(Admin, InitMakesTheDatabaseOnceAndIsqlSeesIt)
@@ -158,7 +183,11 @@ TEST(Admin, AddUserStoresTheHashedFormOnly)
         // Ten characters could never be typed at the login.
         {{"add-user", "anden"}, "0123456789\n", 2, "passwordet skal have 3 til 9 tegn."},
         // Latin-1 "æøå" would be stored as replacement characters and never match again.
-        {{"add-user", "anden"}, "\xe6\xf8\xe5" "123\n", 2, "passwordet er ikke gyldig UTF-8"},
+        {{"add-user", "anden"},
+         "\xe6\xf8\xe5"
+         "123\n",
+         2,
+         "passwordet er ikke gyldig UTF-8"},
         {{"add-user"}, {}, 2, "kestrin-admin add-user: der mangler et argument."},
         {{"add-user", "anden", "mere"}, {}, 2, "kestrin-admin add-user: for mange argumenter."},
         {{"add-user", "--admin", "anden"}, {}, 2, "Ukendt valgmulighed 'admin'."},
@@ -320,16 +349,11 @@ TEST(Admin, UnfinishedDatabaseIsNamedAndReplacedOnlyWithoutPersons)
 TEST(Admin, InstallationFilesAreTheOwnersOrSharedWithOneGroup)
 {
     clearInstallSettings();
-    auto access = [](const QString& file) {
-        struct stat st = {};
-        ::stat(QFile::encodeName(file).constData(), &st);
-        return std::pair<unsigned, gid_t>(st.st_mode & 07777, st.st_gid);
-    };
     // Even under an umask that lets everyone read and write.
     QTemporaryDir own;
     ASSERT_EQ(run(own.path(), {QStringLiteral("init")}, {}, "umask 000").code, 0);
     for (const char* name : {"KESTRIN.mdb", "vadiv.mdw"})
-        EXPECT_EQ(access(own.filePath(QLatin1String(name))).first, 0600u) << name;
+        EXPECT_EQ(fileAccess(own.filePath(QLatin1String(name))).first, 0600u) << name;
 
     // A group this account may hand files to: its own primary group.
     const struct group* g = ::getgrgid(::getegid());
@@ -341,7 +365,7 @@ TEST(Admin, InstallationFilesAreTheOwnersOrSharedWithOneGroup)
             {}, "umask 000");
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     for (const char* name : {"KESTRIN.mdb", "vadiv.mdw"})
-        EXPECT_EQ(access(shared.filePath(QLatin1String(name))),
+        EXPECT_EQ(fileAccess(shared.filePath(QLatin1String(name))),
                   (std::pair<unsigned, gid_t>(0660u, g->gr_gid)))
             << name;
 
@@ -407,11 +431,7 @@ TEST(Admin, PsqlodbcCarriesAnyPasswordButNoUserNameThatNeedsBraces)
         GTEST_SKIP() << "no PostgreSQL server for the tests";
     ASSERT_TRUE(db);
     // An account whose password holds every character that needs braces.
-    const QString role = QStringLiteral("kt_role_%1").arg(::getpid());
-    ASSERT_TRUE(db->exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role)));
-    ASSERT_TRUE(db->exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD ' a;b}c{d '").arg(role)));
-    ASSERT_TRUE(
-        db->exec(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(role)));
+    const QString role = createRole(*db, "kt_role", QStringLiteral(" a;b}c{d "));
     QTemporaryDir dir;
     setInstallSettings(db->connectionTemplate(), role, QStringLiteral(" a;b}c{d "));
     ToolRun added =
@@ -430,24 +450,6 @@ TEST(Admin, PsqlodbcCarriesAnyPasswordButNoUserNameThatNeedsBraces)
                              "parenteser eller mellemrum først eller sidst). Ret den med "
                              "\"kestrin-admin config\".\n"));
 }
-
-namespace {
-
-std::pair<unsigned, gid_t> fileAccess(const QString& file)
-{
-    struct stat st = {};
-    ::stat(QFile::encodeName(file).constData(), &st);
-    return {st.st_mode & 07777, st.st_gid};
-}
-
-QByteArray fileBytes(const QString& file)
-{
-    QFile f(file);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-} // namespace
 
 TEST(Config, SetShowAndConnectOnBothEngines)
 {
@@ -477,10 +479,7 @@ TEST(Config, SetShowAndConnectOnBothEngines)
     if (!db && !postgresAvailable())
         GTEST_SKIP() << "no PostgreSQL server for the tests";
     ASSERT_TRUE(db);
-    const QString role = QStringLiteral("kt_config_%1").arg(::getpid());
-    ASSERT_TRUE(db->exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'p;w{x}'").arg(role)));
-    ASSERT_TRUE(
-        db->exec(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(role)));
+    const QString role = createRole(*db, "kt_config", QStringLiteral("p;w{x}"));
     const struct group* g = ::getgrgid(::getegid());
     ASSERT_TRUE(g);
     set = run(dir.path(),
