@@ -188,6 +188,7 @@ TEST(Admin, AddUserStoresTheHashedFormOnly)
          "123\n",
          2,
          "passwordet er ikke gyldig UTF-8"},
+        {{"add-user", "anden"}, QByteArray("ab\0cd\n", 6), 2, "passwordet indeholder et NUL-tegn."},
         {{"add-user"}, {}, 2, "kestrin-admin add-user: der mangler et argument."},
         {{"add-user", "anden", "mere"}, {}, 2, "kestrin-admin add-user: for mange argumenter."},
         {{"add-user", "--admin", "anden"}, {}, 2, "Ukendt valgmulighed 'admin'."},
