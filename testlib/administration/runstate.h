@@ -33,9 +33,14 @@ enum RunCommand : int {
     CmdMarkUnanswered = 1084,
 };
 
-// The run's model: where the respondent or the test leader is and what has been answered.
-// The pages' transitions work on this alone (questionnaire.h, paperform.h).
+// The run's model: whose run it is, where the respondent or the test leader is and what
+// has been answered. The pages' transitions work on this alone (questionnaire.h,
+// paperform.h).
 struct RunModel {
+    int runType = 0;
+    bool newRun = false;
+    int personId = 0;
+    TestPersonRecord person; // the library's own copy
     int windowMode = 0;
     int page = 1;
     int currentItem = 1;
@@ -47,29 +52,34 @@ struct RunModel {
     QByteArray exampleAnswers = "999";
     bool taskSwitchLock = false; // set while the respondent is on the instructions or items
     bool backShown = false;      // "<< Tilbage" on the instructions (entered from item 1)
+    int kept_OTHERINT = 0;       // read with the answer row, never used
+    QString kept_OTHERTEXT;
+    int kept_TESTDATE[3] = {0, 0, 0};
 };
 
-struct TestRunState : RunModel {
-    int runType = 0;
-    bool newRun = false;
-    int personId = 0;
-    TestPersonRecord person; // the library's own copy
+// The run's database connection: the program's handles, on which every statement of the
+// library runs.
+struct RunConnection {
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+};
+
+// The view: the windows of the run and the places drawn on them.
+struct RunView {
+    // Per item (the example shares index 1) the boxes or circles as last drawn.
     std::array<QRect, kItemCount + 1> trueBoxes{};
     std::array<QRect, kItemCount + 1> falseBoxes{};
     QWidget* parentWindow = nullptr;
     QPointer<QDialog> runWindow; // the test-run window while it is open
-    SQLHENV env = SQL_NULL_HENV;
-    SQLHDBC dbc = SQL_NULL_HDBC;
+    bool loginOpen = false;      // the keyboard filter is idle meanwhile
     qint64 timerFrequency = 0;
     bool paletteMode = false;
     QVector<QRgb> palette;
-    bool loginOpen = false;
-    int kept_OTHERINT = 0; // read with the answer row, never used
-    QString kept_OTHERTEXT;
-    int kept_TESTDATE[3] = {0, 0, 0};
     int screenWidth = 0;
     int screenHeight = 0;
 };
+
+struct TestRunState : RunModel, RunConnection, RunView {};
 
 TestRunState& runState();
 

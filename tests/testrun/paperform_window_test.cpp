@@ -67,6 +67,7 @@ TEST_P(PaperFormWindow, KeyedAnswersAreStoredWithHighestItemZero)
         [&](TestRunWindow* w) {
             TestRunState& rs = runState();
             EXPECT_EQ(w->size(), QSize(800, 800));
+            EXPECT_EQ(w->pos(), QPoint(rs.screenWidth / 2 - 400, rs.screenHeight / 2 - 400));
             EXPECT_EQ(w->continueButton()->geometry(), QRect(17, 682, 100, 40));
             EXPECT_EQ(w->backButton()->geometry(), QRect(17, 732, 100, 40));
             EXPECT_EQ(w->focusWidget(), w->continueButton());
