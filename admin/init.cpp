@@ -79,6 +79,7 @@ bool writeWorkgroupFile(const FileAccess& access)
     QTemporaryFile file(QDir::current().filePath(QStringLiteral(".vadiv.mdw.XXXXXX")));
     if (!file.open() || !setAccess(file.handle(), access, workgroupPath()))
         return false;
+    holdWhileBuilding(file.handle());
     file.write("KESTRIN workgroup information file\n"
                "The database user and password are settings of the installation.\n");
     if (!file.flush() || ::fsync(file.handle()) != 0 || file.error() != QFileDevice::NoError)
@@ -168,12 +169,16 @@ int initEmbeddedDatabase(const QStringList& statements, const InitOptions& optio
         }
     }
 
+    // What an init that was killed left: its temporary files, which nobody holds.
+    removeAbandoned(QDir::currentPath(), QStringLiteral(".KESTRIN.mdb."));
+    removeAbandoned(QDir::currentPath(), QStringLiteral(".vadiv.mdw."));
     QTemporaryFile building(QDir::current().filePath(QStringLiteral(".KESTRIN.mdb.XXXXXX")));
     if (!building.open()) {
         std::fprintf(stderr, "kestrin-admin: der kan ikke skrives i mappen %s: %s\n",
                      qPrintable(QDir::currentPath()), qPrintable(building.errorString()));
         return 1;
     }
+    holdWhileBuilding(building.handle());
     // The driver's journal takes the access of the database file it belongs to.
     if (!setAccess(building.handle(), access, target))
         return 1;

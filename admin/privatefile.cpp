@@ -1,5 +1,6 @@
 #include "privatefile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,4 +50,26 @@ bool moveIntoPlace(const QString& from, const QString& to, bool replace)
         ::close(dir);
     }
     return true;
+}
+
+void holdWhileBuilding(int fd)
+{
+    ::flock(fd, LOCK_EX);
+}
+
+void removeAbandoned(const QString& folder, const QString& prefix)
+{
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({prefix + QStringLiteral("??????")},
+                                             QDir::Files | QDir::Hidden | QDir::System)) {
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            ::unlink((path + "-journal").constData());
+            ::unlink(path.constData());
+        }
+        ::close(fd);
+    }
 }

@@ -20,3 +20,10 @@ bool setAccess(int fd, const FileAccess& access, const QString& file);
 // Moves a finished file into place (in the same folder) and makes the new name durable.
 // Without `replace` only when nothing of that name exists (errno EEXIST otherwise).
 bool moveIntoPlace(const QString& from, const QString& to, bool replace);
+
+// A temporary file that is being built is held (an exclusive flock) for as long as the
+// building process has it open; one that nobody holds was left by a process that died.
+void holdWhileBuilding(int fd);
+// Removes the files `prefix` + six characters in `folder` that nobody holds, with their
+// database journals: what an interrupted init left behind.
+void removeAbandoned(const QString& folder, const QString& prefix);

@@ -275,6 +275,8 @@ TEST(Admin, KilledInitLeavesNothingOrAWholeInstallation)
         ToolRun again = run(dir.path(), {QStringLiteral("init")});
         EXPECT_EQ(again.code, state.empty() ? 0 : 1) << again.err.toStdString();
         EXPECT_EQ(installationState(dir.path()), "whole");
+        // The killed init's temporary files are gone with it.
+        EXPECT_EQ(folderEntries(dir.path()), QStringList({"KESTRIN.mdb", "vadiv.mdw"}));
     }
     std::printf("100 kills: %d left nothing, %d a whole installation\n", none, whole);
 }
