@@ -1,4 +1,5 @@
 #include "appstate.h"
+#include "today.h"
 
 #include <QDate>
 #include <QPushButton>
@@ -21,7 +22,7 @@ void DoResetPerson()
 {
     TestPersonRecord& p = app().currentPerson;
     p = TestPersonRecord();
-    const QDate today = QDate::currentDate();
+    const QDate today = tessutil::today();
     p.testDay = today.day();
     p.testMonth = today.month();
     p.testYear = today.year();

@@ -2,6 +2,7 @@
 #include "datastore.h"
 #include "odbc.h"
 #include "runstate.h"
+#include "today.h"
 
 #include <QDate>
 
@@ -71,7 +72,7 @@ bool insertAnswerRow()
     if (!db::succeeded(db::prepare(stmt, "INSERT INTO PASECDATA (PERSONALDATA_ID,ANSWERS, "
                                          "TESTDATE, QUESTIONNUMBER, MODE) VALUES (?,?,?,?,?)")))
         return DoDbErrorBox(stmt);
-    const QDate today = QDate::currentDate();
+    const QDate today = tessutil::today();
     db::IntParam id(rs.person.ID), question(rs.highestItem), storedMode(rs.storedMode);
     db::TextParam answers(QString::fromLatin1(rs.answers));
     db::DateParam date(today.day(), today.month(), today.year());

@@ -142,6 +142,7 @@ TEST_P(Datastore, CompletedRunStoresPersonAndAnswersTogether)
     runState().answers[175] = '2';
     runState().highestItem = 175;
     runState().storedMode = 9;
+    const FixedToday today(QDate(2031, 12, 31));
     ASSERT_EQ(DoStoreCompletedRun(), 1);
     const int id = runState().person.ID;
     EXPECT_GT(id, 0);
@@ -154,9 +155,14 @@ TEST_P(Datastore, CompletedRunStoresPersonAndAnswersTogether)
     EXPECT_EQ(runState().answers[175], '2');
     EXPECT_EQ(runState().highestItem, 175);
     EXPECT_EQ(runState().storedMode, 9);
-    const QDate today = QDate::currentDate();
-    EXPECT_EQ(runState().kept_TESTDATE[0], today.day());
-    EXPECT_EQ(runState().kept_TESTDATE[2], today.year());
+    EXPECT_EQ(runState().kept_TESTDATE[0], 31);
+    EXPECT_EQ(runState().kept_TESTDATE[1], 12);
+    EXPECT_EQ(runState().kept_TESTDATE[2], 2031);
+    EXPECT_EQ(
+        db->scalar(
+              QStringLiteral("SELECT TESTDATE FROM PASECDATA WHERE PERSONALDATA_ID = %1").arg(id))
+            .left(10),
+        QStringLiteral("2031-12-31"));
 }
 
 TEST_P(Datastore, FailedAnswerInsertLeavesNoPersonBehind)

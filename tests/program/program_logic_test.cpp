@@ -10,6 +10,7 @@
 #include "registration.h"
 #include "screens.h"
 #include "settings.h"
+#include "testenv.h"
 
 #include <QDate>
 #include <QFontMetrics>
@@ -309,10 +310,13 @@ TEST(Program, ResetPersonGivesTodayAndStatusOne)
     app().currentPerson.NAME = QStringLiteral("x");
     app().currentPerson.ID = 5;
     app().currentPerson.inpatientStatus = 3;
+    const FixedToday today(QDate(2030, 3, 7));
     DoResetPerson();
     const TestPersonRecord& p = app().currentPerson;
     EXPECT_EQ(p.ID, 0);
     EXPECT_TRUE(p.NAME.isEmpty());
     EXPECT_EQ(p.inpatientStatus, 1);
-    EXPECT_EQ(QDate(p.testYear, p.testMonth, p.testDay), QDate::currentDate());
+    EXPECT_EQ(p.testDay, 7);
+    EXPECT_EQ(p.testMonth, 3);
+    EXPECT_EQ(p.testYear, 2030);
 }

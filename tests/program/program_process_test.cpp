@@ -29,6 +29,15 @@ void startProgram(QProcess& p, const QString& folder, const QString& runtimeDir)
     ASSERT_TRUE(p.waitForStarted(10000));
 }
 
+// The process id written in the lock file (0 when there is none).
+qint64 lockHolder(const QString& lockFile)
+{
+    QFile f(lockFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return f.readLine().trimmed().toLongLong();
+}
+
 } // namespace
 
 TEST(Launch, SecondCopyEndsSilentlyWithExitCodeZero)
@@ -41,7 +50,7 @@ TEST(Launch, SecondCopyEndsSilentlyWithExitCodeZero)
     // The first copy waits in the login dialog, holding the lock.
     QProcess first;
     startProgram(first, db->folder(), runtime.path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(lockFile); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lockHolder(lockFile) == first.processId(); }, 10000));
     ASSERT_EQ(first.state(), QProcess::Running);
 
     QProcess second;
@@ -54,12 +63,21 @@ TEST(Launch, SecondCopyEndsSilentlyWithExitCodeZero)
     EXPECT_EQ(first.state(), QProcess::Running);
 
     // A copy that ended without cleaning up does not keep the next one out.
+    const qint64 firstId = first.processId();
     first.kill();
     ASSERT_TRUE(first.waitForFinished(10000));
-    ASSERT_TRUE(QFile::exists(lockFile));
+    ASSERT_EQ(lockHolder(lockFile), firstId) << "the lock file is left behind";
     QProcess third;
     startProgram(third, db->folder(), runtime.path());
-    EXPECT_FALSE(third.waitForFinished(1500)) << "the next copy runs";
+    // The next copy takes the lock over and goes on to its login.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return lockHolder(lockFile) == third.processId() ||
+                   third.state() == QProcess::NotRunning;
+        },
+        10000));
+    EXPECT_EQ(lockHolder(lockFile), third.processId());
+    EXPECT_EQ(third.state(), QProcess::Running) << "the next copy runs";
     third.kill();
     third.waitForFinished(10000);
 }

@@ -246,6 +246,7 @@ TEST_F(ProgramStart, FailedConnectionShowsTheDriverTextThenMessage89)
 
 class NewTest : public ProgramFixture {
   protected:
+    const FixedToday today{QDate(2030, 3, 7)};
     void SetUp() override
     {
         ProgramFixture::SetUp();
@@ -288,8 +289,7 @@ TEST_F(NewTest, EightFieldsWithTheirPlacesAndLimits)
         EXPECT_TRUE(f->isVisible());
         EXPECT_EQ(f->text().isEmpty(), e.id != 7) << e.id;
     }
-    const QDate today = QDate::currentDate();
-    EXPECT_EQ(field(7)->text(), today.toString(QStringLiteral("ddMMyyyy")));
+    EXPECT_EQ(field(7)->text(), u"07032030") << "today";
     auto* combo = controlAs<QComboBox>(QStringLiteral("id4"));
     ASSERT_TRUE(combo);
     EXPECT_EQ(combo->geometry().topLeft(), QPoint(240, 250));
@@ -472,7 +472,7 @@ TEST_F(NewTest, TabShiftTabAndEnterMoveBetweenTheFields)
 TEST_F(NewTest, EnterInIOevrigtMovesToTheDateAndContinues)
 {
     fillRegistration();
-    field(7)->setText(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+    field(7)->setText(QStringLiteral("07032030"));
     field(6)->setFocus();
     ModalDriver form(QStringLiteral("scoringFormDialog"),
                      [](QWidget* d) { click(d->findChild<QPushButton*>(QStringLiteral("id2"))); });
@@ -480,7 +480,7 @@ TEST_F(NewTest, EnterInIOevrigtMovesToTheDateAndContinues)
     EXPECT_TRUE(form.ran());
     EXPECT_TRUE(takeMessages().isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() == field(7); }));
-    EXPECT_EQ(app().currentPerson.testDay, QDate::currentDate().day());
+    EXPECT_EQ(app().currentPerson.testDay, 7);
 }
 
 TEST_F(NewTest, AltSRecallsTheRememberedEntries)

@@ -2,6 +2,9 @@
 // Test support: an isolated environment per test process (settings in a temporary
 // folder, message boxes captured) and fresh databases of both engines.
 
+#include "today.h"
+
+#include <QDate>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -57,6 +60,16 @@ class TestDatabase {
 // Whether the tests' PostgreSQL server is running (KESTRIN_PG_PORT is set).
 bool postgresAvailable();
 QString postgresTemplate(const QString& database);
+
+// Fixes the day that the program and the test library take as today, for the life of the
+// object.
+class FixedToday {
+  public:
+    explicit FixedToday(const QDate& day) { tessutil::fixToday(day); }
+    ~FixedToday() { tessutil::fixToday(QDate()); }
+    FixedToday(const FixedToday&) = delete;
+    FixedToday& operator=(const FixedToday&) = delete;
+};
 
 // Sets the installation settings (system scope) of this test process.
 void setInstallSettings(const QString& connectionTemplate, const QString& user,
