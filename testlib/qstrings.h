@@ -19,4 +19,19 @@ inline int qMessage(QWidget* owner, int stringId, int style = 0)
 enum QStringId : int {
     StrDbErrorFallback = 5001, // "Error i databasanrop."
     StrCannotStorePerson = 5002,
+    // Reports: the page frame, the cover and the score overview.
+    StrReportBrand = 5200,   // "KESTRIN™" in the page header
+    StrResultFor = 5201,     // "Testresultat for " before the name
+    StrPageNumber = 5202,    // "Side %1"
+    StrContinued = 5203,     // ", fortsat" after a caption on the next page
+    StrValidityScore = 5204, // "Validitet = %1"
+    StrPersonalityCode = 5205,
+    StrSyndromeCode = 5206,
+    StrTrademark = 5207,    // "™" after the test's name in the overview
+    StrBaseRateAxis = 5208, // "BR" beside the chart's axis
+    StrPdfNotStarted = 5209,
+    StrPageNotStarted = 5210,
+    // Texts of the test content: the test's full title and its authors line.
+    StrTestTitle = 5250,
+    StrTestAuthors = 5251,
 };

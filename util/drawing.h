@@ -3,6 +3,7 @@
 // writers, the logical page and device kind, the off-screen page, and the exported
 // painters of the library.
 
+#include "devicecontext.h"
 #include "fonts.h"
 #include "logicalpage.h"
 #include "offscreen.h"

@@ -160,9 +160,8 @@ namespace {
 
 // Without kerning or ligatures a run is as wide as its characters added up, as the classic
 // text calls measure it.
-double referenceWidth(Reference& ref, QStringView text)
+double referenceWidth(Reference& ref, QStringView text, double sum = 0)
 {
-    double sum = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         char32_t ch = text[i].unicode();
@@ -198,6 +197,16 @@ double TextMeasure::widthF(QStringView text) const
 int TextMeasure::width(QStringView text) const
 {
     return static_cast<int>(std::lround(widthF(text)));
+}
+
+double TextMeasure::addAdvances(double sum, QStringView piece) const
+{
+    return referenceWidth(*static_cast<Reference*>(m_reference), piece, sum);
+}
+
+int TextMeasure::widthOfSum(double sum) const
+{
+    return static_cast<int>(std::lround(sum * m_scale));
 }
 
 int textExtent(const QFont& font, const QString& text)

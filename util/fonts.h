@@ -62,6 +62,11 @@ class TESSUTIL_EXPORT TextMeasure {
     explicit TextMeasure(const QFont& font);
     double widthF(QStringView text) const;
     int width(QStringView text) const; // rounded to a whole unit, as textExtent
+    // For a run measured piece by piece: adds the advances of the piece to a running sum
+    // (kept in the measure's own units), in the order width() adds them, so that
+    // widthOfSum of the sum over the pieces of a run equals width() of the whole run.
+    double addAdvances(double sum, QStringView piece) const;
+    int widthOfSum(double sum) const;
     const FontMetrics& metrics() const { return m_metrics; }
 
   private:

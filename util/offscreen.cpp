@@ -1,7 +1,5 @@
 #include "offscreen.h"
 
-#include "painterattributes.h"
-
 #include <QPainter>
 #include <QWidget>
 
@@ -32,8 +30,6 @@ QPainter& OffscreenPage::painter()
         m_painter->setRenderHint(QPainter::TextAntialiasing, true);
         m_painter->setBackgroundMode(Qt::TransparentMode);
         m_painter->setPen(Qt::black);
-        // A painter at the same address may have painted before: start from the defaults.
-        detail::setPainterAttributes(*m_painter, {});
     }
     return *m_painter;
 }

@@ -13,7 +13,7 @@
 //     }
 //
 // The image's painter starts with the defaults of a fresh window: transparent background
-// mode, black text, alignment TaLeft | TaTop, no shape antialiasing (edges fall on whole
+// mode, black text, no shape antialiasing (edges fall on whole
 // pixels as the layout's coordinates say), text smoothing on.
 
 #include "tessutil_export.h"

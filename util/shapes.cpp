@@ -131,12 +131,12 @@ int DoPaintFrame3D(QPainter* dc, int left, int top, int width, int height, int c
     return 0;
 }
 
-int cDoBackgroundGrid(QPainter* dc, int left, int top, int width, int height, int first, int last,
-                      int step, int dark)
+int cDoBackgroundGrid(tessutil::DeviceContext* dc, int left, int top, int width, int height,
+                      int first, int last, int step, int dark)
 {
     if (!dc)
         return 0;
-    QPainter& p = *dc;
+    QPainter& p = dc->painter;
     // The labels are placed by the metrics of the caller's font.
     const tessutil::FontMetrics caller = tessutil::textMetrics(p);
     p.setBackgroundMode(Qt::TransparentMode);
@@ -153,16 +153,16 @@ int cDoBackgroundGrid(QPainter* dc, int left, int top, int width, int height, in
         count = step > 0 ? (static_cast<long long>(last) - first) / step + 1 : 1;
     const int spacing = static_cast<int>(width / (count + 1));
 
-    tessutil::setTextAlign(p, tessutil::TaRight);
+    tessutil::setTextAlign(*dc, tessutil::TaRight);
     for (long long k = 1; k <= count; ++k) {
         const long long value = first + (k - 1) * static_cast<long long>(step);
         const int x = static_cast<int>(left + k * spacing);
         penLine(p, x, top, x, top + height, lineColor, 1);
         const QString label = QString::number(value);
         const int w = tessutil::textExtent(p, label);
-        tessutil::textOutAt(p, x + w / 2, top - caller.externalLeading - caller.height, label);
+        tessutil::textOutAt(*dc, x + w / 2, top - caller.externalLeading - caller.height, label);
     }
-    tessutil::setTextAlign(p, tessutil::TaLeft);
+    tessutil::setTextAlign(*dc, tessutil::TaLeft);
     p.setFont(callerFont);
     p.setRenderHint(QPainter::Antialiasing, antialiased);
     return spacing;

@@ -31,16 +31,20 @@ TESSUTIL_EXPORT int cDoSetRegistryValue(const char* keyPath, const char* valueNa
 
 class QPainter;
 class QWidget;
+namespace tessutil {
+struct DeviceContext;
+}
 
 extern "C" {
-// Drawing and text output on a painter (the device context). Coordinates are logical units
-// of the painter; colours are 0x00BBGGRR values (red in the lowest byte). Texts are UTF-8.
+// Drawing and text output on a device context (a painter with its text alignment and device
+// kind, devicecontext.h) or on a painter alone. Coordinates are logical units of the
+// painter; colours are 0x00BBGGRR values (red in the lowest byte). Texts are UTF-8.
 
 // Wrapped text output: writes (draw non-zero) or only measures (draw 0) the text from
 // topY within leftX..rightX, continuation lines at continuationX when it is non-zero, and
-// returns the y just below the last line. See tessutil::textOut.
-TESSUTIL_EXPORT int cDoTextOut(QPainter* dc, int topY, const char* text, int leftX, int rightX,
-                               int draw, int continuationX);
+// returns the y just below the last line, with the context's alignment. See tessutil::textOut.
+TESSUTIL_EXPORT int cDoTextOut(tessutil::DeviceContext* dc, int topY, const char* text, int leftX,
+                               int rightX, int draw, int continuationX);
 // Colour bits per pixel of the window's display (8 asks for a palette).
 TESSUTIL_EXPORT int CDoCheckResolution(QWidget* window);
 // A rectangle in the painter's pen, filled with the colour. Returns 0.
@@ -53,9 +57,9 @@ TESSUTIL_EXPORT int DoPaintFrame3D(QPainter* dc, int left, int top, int width, i
                                    int color, int depth);
 // Vertical grid lines for the values first..last in steps of step, spread evenly over
 // width and labelled above the band; dark non-zero draws them black, else grey. Returns the
-// spacing between the lines.
-TESSUTIL_EXPORT int cDoBackgroundGrid(QPainter* dc, int left, int top, int width, int height,
-                                      int first, int last, int step, int dark);
+// spacing between the lines. Leaves the context's alignment TaLeft.
+TESSUTIL_EXPORT int cDoBackgroundGrid(tessutil::DeviceContext* dc, int left, int top, int width,
+                                      int height, int first, int last, int step, int dark);
 }
 
 namespace tessutil {

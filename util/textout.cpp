@@ -1,42 +1,18 @@
 #include "textout.h"
 
 #include "fonts.h"
-#include "painterattributes.h"
 #include "tessutil.h"
 
 #include <QPainter>
 
 namespace tessutil {
 
-int setTextAlign(QPainter& painter, int align)
-{
-    detail::PainterAttributes attributes = detail::painterAttributes(painter);
-    const int previous = attributes.textAlign;
-    attributes.textAlign = align & (TaHorizontalMask | TaVerticalMask);
-    detail::setPainterAttributes(painter, attributes);
-    return previous;
-}
+namespace {
 
-int textAlign(const QPainter& painter)
-{
-    return detail::painterAttributes(painter).textAlign;
-}
-
-TextAlignScope::TextAlignScope(QPainter& painter, int align)
-    : m_painter(painter), m_previous(setTextAlign(painter, align))
-{
-}
-
-TextAlignScope::~TextAlignScope()
-{
-    setTextAlign(m_painter, m_previous);
-}
-
-void textOutAt(QPainter& painter, int x, int y, const QString& text)
+void drawRun(QPainter& painter, int align, int x, int y, const QString& text)
 {
     if (text.isEmpty() || !painter.isActive())
         return;
-    const int align = textAlign(painter);
     const QFont font = painter.font();
     const FontMetrics metrics = textMetrics(font);
     const int width = textExtent(font, text);
@@ -92,8 +68,6 @@ void textOutAt(QPainter& painter, int x, int y, const QString& text)
         painter.setBackgroundMode(mode);
 }
 
-namespace {
-
 // Lays out the paragraph and hands each line (its x, its top y and the text it writes,
 // trailing blank included) to lineOut. Returns the y below the last line.
 template <typename LineOut>
@@ -119,9 +93,12 @@ int layoutParagraph(const QFont& font, int topY, const QString& text, int left, 
         // Collect words: each scan step passes one blank or reaches the end, so a run of
         // blanks counts as that many empty words. The width tested leaves out the last
         // character the scan passed: the blank after the word, or at the end of the text
-        // its final character.
+        // its final character. The width of the line so far is kept as a running sum of
+        // character advances, so each step adds only the characters it passed.
         qsizetype wordStart = start; // where the last scan step began
         qsizetype scanEnd = start;
+        qsizetype summedTo = start; // the running sum covers start..summedTo
+        double sum = 0;
         int words = 0;
         int width = 0;
         bool reachedEnd = false;
@@ -136,7 +113,9 @@ int layoutParagraph(const QFont& font, int topY, const QString& text, int left, 
             if (measured > start && text[measured].isLowSurrogate() &&
                 text[measured - 1].isHighSurrogate())
                 --measured;
-            width = measure.width(QStringView(text).mid(start, measured - start));
+            sum = measure.addAdvances(sum, QStringView(text).mid(summedTo, measured - summedTo));
+            summedTo = measured;
+            width = measure.widthOfSum(sum);
             scanEnd = p;
             if (p >= n) {
                 reachedEnd = true;
@@ -165,16 +144,38 @@ int layoutParagraph(const QFont& font, int topY, const QString& text, int left, 
     }
 }
 
-} // namespace
-
-int textOut(QPainter& painter, int topY, const QString& text, int left, int right, bool draw,
-            int contX)
+int paragraph(QPainter& painter, int align, int topY, const QString& text, int left, int right,
+              bool draw, int contX)
 {
     return layoutParagraph(painter.font(), topY, text, left, right, contX,
                            [&](int x, int y, qsizetype start, qsizetype end) {
                                if (draw)
-                                   textOutAt(painter, x, y, text.mid(start, end - start));
+                                   drawRun(painter, align, x, y, text.mid(start, end - start));
                            });
+}
+
+} // namespace
+
+void textOutAt(DeviceContext& dc, int x, int y, const QString& text)
+{
+    drawRun(dc.painter, dc.textAlign, x, y, text);
+}
+
+void textOutAt(QPainter& painter, int x, int y, const QString& text)
+{
+    drawRun(painter, TaLeft | TaTop, x, y, text);
+}
+
+int textOut(DeviceContext& dc, int topY, const QString& text, int left, int right, bool draw,
+            int contX)
+{
+    return paragraph(dc.painter, dc.textAlign, topY, text, left, right, draw, contX);
+}
+
+int textOut(QPainter& painter, int topY, const QString& text, int left, int right, bool draw,
+            int contX)
+{
+    return paragraph(painter, TaLeft | TaTop, topY, text, left, right, draw, contX);
 }
 
 int measureTextOut(const QFont& font, int topY, const QString& text, int left, int right, int contX)
@@ -185,8 +186,8 @@ int measureTextOut(const QFont& font, int topY, const QString& text, int left, i
 
 } // namespace tessutil
 
-extern "C" int cDoTextOut(QPainter* dc, int topY, const char* text, int leftX, int rightX, int draw,
-                          int continuationX)
+extern "C" int cDoTextOut(tessutil::DeviceContext* dc, int topY, const char* text, int leftX,
+                          int rightX, int draw, int continuationX)
 {
     if (!dc)
         return topY;

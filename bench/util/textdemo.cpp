@@ -60,20 +60,21 @@ int paragraph(QPainter& p, int y, const char* face, int height, int weight, int 
         box(p, y, measured, left - (right - left) / 2, left + (right - left) / 2);
     else
         box(p, y, measured, contX && contX < left ? contX : left, right);
-    setTextAlign(p, align);
-    const int bottom = textOut(p, y, kText, left, right, true, contX);
-    setTextAlign(p, TaLeft);
+    DeviceContext dc(p);
+    setTextAlign(dc, align);
+    const int bottom = textOut(dc, y, kText, left, right, true, contX);
     return bottom + 12;
 }
 
 void drawPage(QPainter& p)
 {
+    DeviceContext dc(p);
     int y = 20;
     p.setFont(createFont(QStringLiteral("New Times Roman"), 12));
     textOutAt(p, 50, y, QStringLiteral("KESTRIN™ tekstdemonstration"));
     {
-        TextAlignScope right(p, TaRight);
-        textOutAt(p, 750, y, QStringLiteral("24-05-2024"));
+        TextAlignScope right(dc, TaRight);
+        textOutAt(dc, 750, y, QStringLiteral("24-05-2024"));
     }
     p.fillRect(QRect(50, 60, 700, 1), Qt::black);
     y = 70;
@@ -93,14 +94,15 @@ void drawPage(QPainter& p)
     textOutAt(p, 50, y, QStringLiteral("Uigennemsigtig baggrund"));
     p.setBackgroundMode(Qt::TransparentMode);
     {
-        TextAlignScope right(p, TaRight | TaBaseline);
-        textOutAt(p, 750, y + textMetrics(p).ascent, QStringLiteral("Højrestillet på grundlinjen"));
+        TextAlignScope right(dc, TaRight | TaBaseline);
+        textOutAt(dc, 750, y + textMetrics(p).ascent,
+                  QStringLiteral("Højrestillet på grundlinjen"));
     }
     y += 40;
 
     // The painters.
     p.setFont(createFont(QStringLiteral("Arial"), 14));
-    const int spacing = cDoBackgroundGrid(&p, 50, y + 20, 600, 80, 0, 100, 10, 0);
+    const int spacing = cDoBackgroundGrid(&dc, 50, y + 20, 600, 80, 0, 100, 10, 0);
     DoPaintRectangle(&p, 50 + spacing, y + 40, spacing * 5, 20, 0x000000FF);
     DoPaintCircle(&p, 50 + 7 * spacing - 10, y + 40, 20, 0x0000AA00);
     p.fillRect(QRect(40, y + 110, 720, 60), QColor(230, 230, 230));

@@ -67,9 +67,10 @@ void drawPaperFormPage(QImage& window, TestRunState& rs, const PaperFormLayout& 
 
     p.setFont(numberFont());
     {
-        tessutil::TextAlignScope right(p, tessutil::TaRight);
+        tessutil::DeviceContext right(p);
+        tessutil::setTextAlign(right, tessutil::TaRight);
         for (int item = 1; item <= kItemCount; ++item)
-            tessutil::textOutAt(p, layout.numberEnd[item].x(), layout.numberEnd[item].y(),
+            tessutil::textOutAt(right, layout.numberEnd[item].x(), layout.numberEnd[item].y(),
                                 QString::number(item));
     }
     for (int item = 1; item <= kItemCount; ++item) {

@@ -60,9 +60,10 @@ void paintAnswerRow(QPainter& p, const ItemBlockLayout& block, char answer, bool
     p.setPen(grey ? kGreyText : QColor(Qt::black));
     p.setFont(labelFont());
     {
-        tessutil::TextAlignScope centred(p, tessutil::TaCenter);
-        tessutil::textOutAt(p, 122, block.labelY, qStr(291));
-        tessutil::textOutAt(p, 212, block.labelY, qStr(292));
+        tessutil::DeviceContext centred(p);
+        tessutil::setTextAlign(centred, tessutil::TaCenter);
+        tessutil::textOutAt(centred, 122, block.labelY, qStr(291));
+        tessutil::textOutAt(centred, 212, block.labelY, qStr(292));
     }
     const int empty = grey ? 116 : 214;
     const int checked = grey ? 117 : 208;
@@ -77,8 +78,9 @@ void paintItemText(QPainter& p, const ItemBlockLayout& block, const QString& num
     p.setPen(grey ? kGreyText : QColor(Qt::black));
     p.setFont(itemFont());
     {
-        tessutil::TextAlignScope right(p, tessutil::TaRight);
-        tessutil::textOutAt(p, 90, block.top + 5, number);
+        tessutil::DeviceContext right(p);
+        tessutil::setTextAlign(right, tessutil::TaRight);
+        tessutil::textOutAt(right, 90, block.top + 5, number);
     }
     tessutil::textOut(p, block.top + 5, text, 100, 550, true);
 }

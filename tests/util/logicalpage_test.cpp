@@ -116,11 +116,13 @@ TEST(LogicalPage, TellsScreenFromPrinter)
     QImage image(10, 10, QImage::Format_RGB32);
     QPainter onImage(&image);
     EXPECT_EQ(deviceTechnology(onImage), DtRasDisplay);
-    EXPECT_TRUE(isScreen(onImage));
-    setDeviceTechnology(onImage, DtRasPrinter);
-    EXPECT_FALSE(isScreen(onImage));
-    setDeviceTechnology(onImage, 0);
-    EXPECT_TRUE(isScreen(onImage));
+    DeviceContext dc(onImage);
+    EXPECT_TRUE(isScreen(dc));
+    dc.technology = DtRasPrinter;
+    EXPECT_FALSE(isScreen(dc));
+    EXPECT_TRUE(isScreen(DeviceContext(onImage)));
+    dc.technology = 0;
+    EXPECT_TRUE(isScreen(dc));
     onImage.end();
 
     QPixmap pixmap(10, 10);

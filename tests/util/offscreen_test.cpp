@@ -22,8 +22,7 @@ class ComposedWindow : public QWidget {
         OffscreenPage page(this);
         QPainter& p = page.painter();
         EXPECT_EQ(p.backgroundMode(), Qt::TransparentMode);
-        EXPECT_EQ(textAlign(p), TaLeft);
-        EXPECT_TRUE(isScreen(p));
+        EXPECT_EQ(deviceTechnology(p), DtRasDisplay);
         p.fillRect(rect(), QColor(232, 217, 187));
         DoPaintRectangle(&p, 20, 40, 760, 480, 0x00F3E0CF);
         ++composed;

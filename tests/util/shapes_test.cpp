@@ -133,9 +133,11 @@ TEST(BackgroundGrid, ElevenLinesFiftyApartLabelledAboveTheBand)
     const int left = 100;
     const int top = 150;
     const int height = 200;
-    EXPECT_EQ(cDoBackgroundGrid(&p, left, top, 600, height, 0, 100, 10, 1), 50);
+    DeviceContext dc(p);
+    setTextAlign(dc, TaCenter);
+    EXPECT_EQ(cDoBackgroundGrid(&dc, left, top, 600, height, 0, 100, 10, 1), 50);
     EXPECT_EQ(p.font(), callerFont);
-    EXPECT_EQ(textAlign(p), TaLeft);
+    EXPECT_EQ(textAlign(dc), TaLeft);
     EXPECT_EQ(p.backgroundMode(), Qt::TransparentMode);
     p.end();
 
@@ -170,12 +172,13 @@ TEST(BackgroundGrid, LightLinesAndOddCounts)
     QImage image = whiteImage(400, 200);
     QPainter p(&image);
     p.setFont(createFont(QStringLiteral("Arial"), 14));
+    DeviceContext dc(p);
     // 1, 4, 7: three values over 100 units, 25 apart, grey when not dark.
-    EXPECT_EQ(cDoBackgroundGrid(&p, 10, 50, 100, 40, 1, 8, 3, 0), 25);
+    EXPECT_EQ(cDoBackgroundGrid(&dc, 10, 50, 100, 40, 1, 8, 3, 0), 25);
     // First above last: no values, the whole width is one space.
-    EXPECT_EQ(cDoBackgroundGrid(&p, 200, 50, 100, 40, 5, 1, 1, 1), 100);
+    EXPECT_EQ(cDoBackgroundGrid(&dc, 200, 50, 100, 40, 5, 1, 1, 1), 100);
     // A step that is not positive draws the first value alone.
-    EXPECT_EQ(cDoBackgroundGrid(&p, 200, 150, 100, 40, 5, 9, 0, 1), 50);
+    EXPECT_EQ(cDoBackgroundGrid(&dc, 200, 150, 100, 40, 5, 9, 0, 1), 50);
     p.end();
     EXPECT_EQ(image.pixel(35, 60), qRgb(164, 164, 164));
     EXPECT_EQ(image.pixel(85, 60), qRgb(164, 164, 164));

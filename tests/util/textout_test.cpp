@@ -58,9 +58,9 @@ Rendered paragraph(const QString& text, int left, int right, bool draw, int cont
     QPainter p(&r.image);
     p.setFont(arial16());
     p.setPen(Qt::black);
-    setTextAlign(p, align);
-    r.y = textOut(p, kTop, text, left, right, draw, contX);
-    setTextAlign(p, TaLeft);
+    DeviceContext dc(p);
+    setTextAlign(dc, align);
+    r.y = textOut(dc, kTop, text, left, right, draw, contX);
     return r;
 }
 
@@ -351,15 +351,15 @@ TEST(TextOut, LeavesThePaintersSettingsAsTheCallerSetThem)
     p.setPen(QColor(10, 20, 30));
     p.setBackgroundMode(Qt::OpaqueMode);
     p.setBackground(QColor(200, 210, 220));
-    setTextAlign(p, TaCenter | TaBaseline);
-    textOut(p, 10, QStringLiteral("Et afsnit med nogle ord der skal brydes flere gange."), 50, 200,
+    DeviceContext dc(p);
+    setTextAlign(dc, TaCenter | TaBaseline);
+    textOut(dc, 10, QStringLiteral("Et afsnit med nogle ord der skal brydes flere gange."), 50, 200,
             true, 60);
     EXPECT_EQ(p.font(), font);
     EXPECT_EQ(p.pen().color(), QColor(10, 20, 30));
     EXPECT_EQ(p.backgroundMode(), Qt::OpaqueMode);
     EXPECT_EQ(p.background().color(), QColor(200, 210, 220));
-    EXPECT_EQ(textAlign(p), TaCenter | TaBaseline);
-    setTextAlign(p, TaLeft);
+    EXPECT_EQ(textAlign(dc), TaCenter | TaBaseline);
 }
 
 TEST(TextOut, CEntryTakesUtf8AndMatchesTheQtEntry)
@@ -373,7 +373,8 @@ TEST(TextOut, CEntryTakesUtf8AndMatchesTheQtEntry)
     {
         QPainter p(&a);
         p.setFont(arial16());
-        ya = cDoTextOut(&p, 30, utf8.constData(), 50, 250, 1, 0);
+        DeviceContext dc(p);
+        ya = cDoTextOut(&dc, 30, utf8.constData(), 50, 250, 1, 0);
     }
     {
         QPainter p(&b);

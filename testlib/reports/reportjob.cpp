@@ -1,0 +1,93 @@
+#include "reportjob.h"
+
+#include "drawing.h"
+#include "qstrings.h"
+#include "reportframe.h"
+#include "sections.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+QByteArray selectionOf(std::initializer_list<int> sections)
+{
+    QByteArray selection(kSelectionLength, '0');
+    for (int k : sections)
+        if (k >= 1 && k <= kSectionCount)
+            selection[k] = '1';
+    return selection;
+}
+
+int DoReportJob(QPainter& painter, const TestPersonRecord& person, const ScoreRecord& scores,
+                QByteArrayView answers, QByteArrayView selection, QDate printDate)
+{
+    tessutil::DeviceContext dc(painter);
+    PageFrame frame(dc, person, printDate.isValid() ? printDate : QDate::currentDate());
+    ReportContext ctx{dc, person, scores, answers, kReportLeft, kReportRight, &frame};
+
+    // The cover: page header, cover page and an unnumbered footer.
+    if (!startReportPage(frame))
+        return 0;
+    tessutil::setLogicalPage(painter);
+    const int headerBottom =
+        DoReportPageHeader(dc, kReportLeft, kReportRight, kReportTop, frame.printDate);
+    DoCoverPage(ctx, headerBottom + 60);
+    DoReportFooter(frame, kReportLeft, kReportRight, frame.nextPageNumber());
+
+    for (int k = 1; k <= kSectionCount; ++k) {
+        if (k >= selection.size() || selection[k] != '1' || !sectionAvailable(k))
+            continue;
+        const int y = DoReportNewPage(frame, kReportLeft, kReportRight, kReportTop);
+        if (y == 0)
+            return 0;
+        reportSection(k)->draw(ctx, y);
+        if (frame.failed)
+            return 0;
+        DoReportFooter(frame, kReportLeft, kReportRight, frame.nextPageNumber());
+    }
+    return 1;
+}
+
+int writeReportPdf(const QString& path, const TestPersonRecord& person, const ScoreRecord& scores,
+                   QByteArrayView answers, QByteArrayView selection, QDate printDate,
+                   QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return 0;
+    }
+    int drawn = 0;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(600);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        writer.setTitle(QStringLiteral("KESTRIN"));
+        writer.setCreator(QStringLiteral("KESTRIN"));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            file.cancelWriting();
+            if (error)
+                *error = qStr(StrPdfNotStarted);
+            return 0;
+        }
+        drawn = DoReportJob(painter, person, scores, answers, selection, printDate);
+        painter.end();
+    }
+    if (drawn != 1) {
+        file.cancelWriting();
+        if (error)
+            *error = qStr(StrPageNotStarted);
+        return 0;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return 0;
+    }
+    return 1;
+}

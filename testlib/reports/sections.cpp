@@ -1,0 +1,47 @@
+#include "sections.h"
+
+#include "fonts.h"
+#include "qstrings.h"
+
+#include <QPainter>
+
+namespace {
+
+// One line per section; a section's routine goes in its line when it is written.
+constexpr ReportSection kSections[kSectionCount] = {
+    {1, 731, DoProfileSection, 0}, {2, 732, nullptr, 10}, {3, 733, nullptr, 10},
+    {4, 734, nullptr, 10},         {5, 735, nullptr, 10}, {6, 736, nullptr, 10},
+    {7, 737, nullptr, 10},         {8, 738, nullptr, 10}, {9, 910, nullptr, 10},
+};
+
+} // namespace
+
+const ReportSection* reportSection(int number)
+{
+    if (number < 1 || number > kSectionCount)
+        return nullptr;
+    return &kSections[number - 1];
+}
+
+bool sectionAvailable(int number)
+{
+    const ReportSection* section = reportSection(number);
+    return section && section->draw;
+}
+
+QString reportFace(const ReportContext& ctx)
+{
+    return ctx.printer() ? QStringLiteral("Times New Roman") : QStringLiteral("Arial");
+}
+
+QFont reportFont(const ReportContext& ctx, int height, int weight, bool italic, bool underline)
+{
+    return tessutil::createFont(reportFace(ctx), height, weight, italic, underline);
+}
+
+char answerOf(const ReportContext& ctx, int item)
+{
+    if (item < 1 || item >= ctx.answers.size())
+        return '9';
+    return ctx.answers[item];
+}
