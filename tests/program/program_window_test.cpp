@@ -601,6 +601,36 @@ TEST_F(NewTest, PaperRunWithAResultContinuesOnTheRegister)
     EXPECT_TRUE(app().systemBeep) << "the warning beep is on again";
 }
 
+// The real test library: a paper form keyed in and confirmed is stored, and the register
+// that follows lists the new person.
+TEST_F(NewTest, APaperFormKeyedInIsStoredAndListed)
+{
+    fillRegistration();
+    ModalDriver form(QStringLiteral("scoringFormDialog"), [](QWidget* d) {
+        click(d->findChild<QRadioButton*>(QStringLiteral("id1005")));
+        click(d->findChild<QPushButton*>(QStringLiteral("id1")));
+    });
+    ModalDriver run(
+        QStringLiteral("testRunWindow"),
+        [](QWidget* w) {
+            for (int key : {Qt::Key_1, Qt::Key_2, Qt::Key_2})
+                pressKey(key);
+            QApplication::processEvents();
+            click(w->findChild<QPushButton*>(QStringLiteral("id1022"))); // 877: OK
+            QApplication::processEvents();
+            pressKey(Qt::Key_Escape); // the result page is left with the result
+        },
+        ModalDriver::CallbackCloses);
+    click(button(91));
+    EXPECT_TRUE(form.ran());
+    EXPECT_TRUE(run.ran());
+    EXPECT_EQ(app().currentScreen, EarlierTestsScreen);
+    ASSERT_TRUE(list());
+    EXPECT_EQ(column(0), QStringList{QStringLiteral("P17")});
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT ANSWERS FROM PASECDATA")),
+              QStringLiteral("9122") + QString(172, u'9'));
+}
+
 TEST_F(NewTest, CancelReturnsToTheStartScreenWithAResetPerson)
 {
     for (int way = 0; way < 3; ++way) {
