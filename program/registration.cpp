@@ -60,14 +60,10 @@ QString rememberedEntriesKey()
 
 void DoRememberEntry(const QString& valueName, const QString& text)
 {
-    auto key = tessutil::openRegistryKey(rememberedEntriesKey(), false);
-    if (!key->isWritable()) {
+    const int written = tessutil::writeUserValue(rememberedEntriesKey(), valueName, text);
+    if (written == tessutil::KeyNotWritable)
         pMessage(QApplication::activeWindow(), 5001);
-        return;
-    }
-    key->setValue(valueName, text);
-    key->sync();
-    if (key->status() != QSettings::NoError)
+    else if (written == tessutil::ValueNotWritten)
         pMessage(QApplication::activeWindow(), 5002);
 }
 

@@ -23,6 +23,16 @@ std::unique_ptr<QSettings> openRegistryKey(const QString& keyPath, bool localMac
     return settings;
 }
 
+int writeUserValue(const QString& keyPath, const QString& valueName, const QString& text)
+{
+    auto key = openRegistryKey(keyPath, false);
+    if (!key->isWritable())
+        return KeyNotWritable;
+    key->setValue(valueName, text);
+    key->sync();
+    return key->status() == QSettings::NoError ? ValueWritten : ValueNotWritten;
+}
+
 static QString utilString(int id)
 {
     static const QHash<int, QString> table =
@@ -72,15 +82,10 @@ int cDoSetRegistryValue(const char* keyPath, const char* valueName, const char* 
         messageBox(QApplication::activeWindow(), utilString(1613), caption, MsgOk);
         return 0;
     }
-    auto settings = openRegistryKey(QString::fromUtf8(keyPath), false);
-    if (!settings->isWritable()) {
-        messageBox(QApplication::activeWindow(), utilString(1613), caption, MsgOk);
-        return 0;
-    }
-    settings->setValue(QString::fromUtf8(valueName), QString::fromUtf8(text));
-    settings->sync();
-    if (settings->status() != QSettings::NoError)
-        messageBox(QApplication::activeWindow(), utilString(1617), caption, MsgOk);
-    return 1;
+    const int written = writeUserValue(QString::fromUtf8(keyPath), QString::fromUtf8(valueName),
+                                       QString::fromUtf8(text));
+    if (written != ValueWritten)
+        messageBox(QApplication::activeWindow(), utilString(written), caption, MsgOk);
+    return written == KeyNotWritable ? 0 : 1;
 }
 }

@@ -15,4 +15,15 @@ namespace tessutil {
 TESSUTIL_EXPORT std::unique_ptr<QSettings> openRegistryKey(const QString& keyPath,
                                                            bool localMachine);
 
+// Outcomes of writing a value of the current user's key.
+enum UserValueWrite : int {
+    ValueWritten = 0,
+    KeyNotWritable = 1613,  // the key cannot be created or opened for writing
+    ValueNotWritten = 1617, // the value could not be set
+};
+// Writes a text value under the current user's key; each caller tells a failure in its own
+// words.
+TESSUTIL_EXPORT int writeUserValue(const QString& keyPath, const QString& valueName,
+                                   const QString& text);
+
 } // namespace tessutil

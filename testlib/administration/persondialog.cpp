@@ -115,15 +115,11 @@ PersonRefusal takePersonEntries(const PersonEntries& e, TestPersonRecord& p,
 
 void rememberPersonValue(const QString& valueName, const QString& text)
 {
-    auto key =
-        tessutil::openRegistryKey(QStringLiteral("SOFTWARE\\Tarnvale Rizurez\\KESTRIN"), false);
-    if (!key->isWritable()) {
+    const int written = tessutil::writeUserValue(
+        QStringLiteral("SOFTWARE\\Tarnvale Rizurez\\KESTRIN"), valueName, text);
+    if (written == tessutil::KeyNotWritable)
         qMessage(QApplication::activeWindow(), TxtKeyFailed);
-        return;
-    }
-    key->setValue(valueName, text);
-    key->sync();
-    if (key->status() != QSettings::NoError)
+    else if (written == tessutil::ValueNotWritten)
         qMessage(QApplication::activeWindow(), TxtValueFailed);
 }
 

@@ -42,7 +42,7 @@ int sectionNameString(int section)
 SectionTicks ticksFromSelection(const QByteArray& stored)
 {
     SectionTicks ticks{};
-    for (int k = 1; k <= kSelectionSections && k < stored.size(); ++k)
+    for (int k = 1; k <= kSectionCount && k < stored.size(); ++k)
         ticks[k - 1] = stored[k] == '1';
     return ticks;
 }
@@ -50,7 +50,7 @@ SectionTicks ticksFromSelection(const QByteArray& stored)
 QByteArray selectionFromTicks(const SectionTicks& ticks)
 {
     QByteArray selection(kSelectionLength, '0');
-    for (int k = 1; k <= kSelectionSections; ++k)
+    for (int k = 1; k <= kSectionCount; ++k)
         if (ticks[k - 1])
             selection[k] = '1';
     return selection;
@@ -67,18 +67,13 @@ QByteArray readSelectedReports()
 
 bool writeSelectedReports(const QByteArray& selection, QWidget* owner)
 {
-    auto key = tessutil::openRegistryKey(kKeyPath, false);
-    if (!key->isWritable()) {
+    const int written = tessutil::writeUserValue(
+        kKeyPath, kValueName, QString::fromLatin1(selection.left(kSelectionLength)));
+    if (written == tessutil::KeyNotWritable)
         qMessage(owner, TxtOpenFailed);
-        return false;
-    }
-    key->setValue(kValueName, QString::fromLatin1(selection.left(kSelectionLength)));
-    key->sync();
-    if (key->status() != QSettings::NoError) {
+    else if (written == tessutil::ValueNotWritten)
         qMessage(owner, TxtWriteFailed);
-        return false;
-    }
-    return true;
+    return written == tessutil::ValueWritten;
 }
 
 ReportSelectionDialog::ReportSelectionDialog(std::function<void(const QByteArray&)> print,
@@ -112,7 +107,7 @@ ReportSelectionDialog::ReportSelectionDialog(std::function<void(const QByteArray
     okButton->setDefault(true);
     auto* cancelButton = new QPushButton(qStr(TxtCancel), this);
     place(cancelButton, RsCancel, QRect(130, 305, 100, 40));
-    for (int k = 1; k <= kSelectionSections; ++k) {
+    for (int k = 1; k <= kSectionCount; ++k) {
         auto* box = new QCheckBox(qStr(sectionNameString(k)), this);
         place(box, RsClearAll + k, QRect(20, 40 + 22 * (k - 1), 300, 20));
         m_boxes[k - 1] = box;
@@ -125,7 +120,7 @@ ReportSelectionDialog::ReportSelectionDialog(std::function<void(const QByteArray
     setWindowTitle(qStr(TxtCaption).arg(QStringLiteral("KESTRIN")));
 
     const SectionTicks stored = ticksFromSelection(readSelectedReports());
-    for (int k = 0; k < kSelectionSections; ++k)
+    for (int k = 0; k < kSectionCount; ++k)
         m_boxes[k]->setChecked(stored[k]);
     setFocus(Qt::OtherFocusReason);
 }
@@ -133,7 +128,7 @@ ReportSelectionDialog::ReportSelectionDialog(std::function<void(const QByteArray
 SectionTicks ReportSelectionDialog::ticks() const
 {
     SectionTicks ticks{};
-    for (int k = 0; k < kSelectionSections; ++k)
+    for (int k = 0; k < kSectionCount; ++k)
         ticks[k] = m_boxes[k]->isChecked();
     return ticks;
 }
