@@ -6,6 +6,7 @@
 #include "paperformpage.h"
 #include "qstrings.h"
 #include "respondentpages.h"
+#include "resultpage.h"
 #include "runstate.h"
 
 #include <QComboBox>
@@ -103,6 +104,8 @@ TestRunWindow::TestRunWindow(QWidget* parent)
         carryOut(enterInstructions(run));
     else if (run.windowMode == ModePaperForm)
         enterPaperFormPage();
+    else if (run.windowMode == ModeResult)
+        enterResultPage();
 }
 
 void TestRunWindow::hideButtons()
@@ -164,12 +167,11 @@ void TestRunWindow::enterPaperFormPage()
 
 void TestRunWindow::enterResultPage()
 {
-    TestRunState& rs = runState();
     hideButtons();
-    rs.windowMode = ModeResult;
-    setFixedSize(800, 600);
-    move((rs.screenWidth - 800) / 2, (rs.screenHeight - 600) / 2);
-    update();
+    runState().windowMode = ModeResult;
+    // Entered once per run: the page scores the answers as it is set up.
+    if (!m_result)
+        m_result = new ResultPage(*this);
 }
 
 bool TestRunWindow::showsScreenImage() const
@@ -323,6 +325,8 @@ void TestRunWindow::command(int id)
     case ModeResult:
         if (leave)
             done(1);
+        else if (m_result)
+            m_result->command(id);
         break;
     default:
         break;
@@ -332,8 +336,19 @@ void TestRunWindow::command(int id)
 void TestRunWindow::composePage(QImage& page)
 {
     QPainter painter(&page);
+    if (m_result) {
+        m_result->paint(painter, page.size());
+        return;
+    }
     painter.fillRect(page.rect(), QColor(232, 217, 187));
     paintTitleStrip(painter);
+}
+
+void TestRunWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (m_result)
+        m_result->layout(size());
 }
 
 void TestRunWindow::paintEvent(QPaintEvent* event)

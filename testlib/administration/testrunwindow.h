@@ -12,6 +12,7 @@
 
 class QPushButton;
 class QComboBox;
+class ResultPage;
 
 class TestRunWindow : public QDialog {
     Q_OBJECT
@@ -22,6 +23,8 @@ class TestRunWindow : public QDialog {
     QPushButton* backButton() const { return m_back; }         // 1021
     QPushButton* editButton() const { return m_edit; }         // 1013
     QComboBox* sectionList() const { return m_sections; }      // 1036
+    // The result page while the window is in mode 3.
+    ResultPage* resultPage() const { return m_result; }
 
     // Pauses last their length times this factor (1 by default).
     void setPauseScale(double factor) { m_pauseScale = factor; }
@@ -46,6 +49,7 @@ class TestRunWindow : public QDialog {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void reject() override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     // A command or a click, as it waits while a pause runs.
@@ -80,6 +84,7 @@ class TestRunWindow : public QDialog {
     std::function<void()> m_afterPause;
     std::deque<Input> m_waiting; // input that arrived during a pause, in order
     bool m_redrawDue = false;
+    ResultPage* m_result = nullptr;
 };
 
 // The control font shared by the library's windows: "MS Sans Serif", height 16.

@@ -5,6 +5,9 @@
 // when section k is to be printed, characters 0 and 10..19 are always '0'. It is kept per
 // user as the value "SelectedReports" under "SOFTWARE\Tarnvale Rizurez\KESTRIN".
 
+#include "reportjob.h"
+#include "sections.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <array>
@@ -12,11 +15,8 @@
 
 class QCheckBox;
 
-constexpr int kSelectionSections = 9;
-constexpr int kSelectionLength = 20;
-
 // Ticks of the nine check boxes; index k - 1 is section k.
-using SectionTicks = std::array<bool, kSelectionSections>;
+using SectionTicks = std::array<bool, kSectionCount>;
 
 // The boxes a stored selection ticks: section k where character k is '1', as far as the
 // stored text reaches.
@@ -61,7 +61,7 @@ class ReportSelectionDialog : public QDialog {
 
     std::function<void(const QByteArray&)> m_print;
     QByteArray m_selection;
-    std::array<QCheckBox*, kSelectionSections> m_boxes{};
+    std::array<QCheckBox*, kSectionCount> m_boxes{};
 };
 
 // The string numbers of the sections' names, index k - 1 for section k.

@@ -1,0 +1,193 @@
+#include "resultpage.h"
+
+#include "fonts.h"
+#include "persondialog.h"
+#include "qstrings.h"
+#include "reportprint.h"
+#include "reportselection.h"
+#include "resultviewer.h"
+#include "runstate.h"
+#include "testlibscoring.h"
+#include "testrunwindow.h"
+#include "viewersection.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+enum ResultPageText : int {
+    TxtMan = 716,
+    TxtWoman = 717,
+    TxtName = 720,
+    TxtSex = 721,
+    TxtAge = 722,
+    TxtRemarks = 726,
+    TxtTestDate = 727,
+    TxtBack = 840,
+    TxtPrint = 878,
+    TxtEdit = 5314, // "&Rediger information"
+};
+
+const QColor kLightBlue(207, 224, 243);
+const QColor kBeige(232, 217, 187);
+
+// Writes a label with its colon in the normal font and its value 5 pixels after it in
+// bold, from (x, y) at the top of the text; returns the x after the value.
+int writeField(QPainter& p, int x, int y, int label, const QString& value)
+{
+    const QFont normal = tessutil::createFont(QStringLiteral("Arial"), 15);
+    const QFont bold = tessutil::createFont(QStringLiteral("Arial"), 15, 700);
+    const QString caption = qStr(label) + u':';
+    p.setFont(normal);
+    p.drawText(QPoint(x, y + tessutil::textMetrics(normal).ascent), caption);
+    x += tessutil::textExtent(normal, caption) + 5;
+    p.setFont(bold);
+    p.drawText(QPoint(x, y + tessutil::textMetrics(bold).ascent), value);
+    return x + tessutil::textExtent(bold, value);
+}
+
+} // namespace
+
+int workAreaBottom()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return 600;
+    const QRect work = screen->availableGeometry();
+    return work.y() + work.height();
+}
+
+ResultPageLayout resultPageLayout(QSize client)
+{
+    const int w = client.width(), h = client.height();
+    return {QRect(5, 140, w - 10, h - 250), QRect(w / 2 + 75, h - 60, 130, 40),
+            QRect(w / 2 - 205, h - 60, 130, 40), QRect(w / 2 - 65, h - 60, 130, 40)};
+}
+
+ResultPage::ResultPage(TestRunWindow& window) : QObject(&window), m_window(window)
+{
+    TestRunState& rs = runState();
+    const int bottom = workAreaBottom();
+
+    // The viewer draws the chosen section of this run's result.
+    m_viewer = new ResultViewer(
+        [this](QPainter& painter, int section, int top) {
+            const TestRunState& s = runState();
+            return drawViewerSection(painter, section, top, s.person, m_scores, s.answers);
+        },
+        &window);
+    m_viewer->setGeometry(5, 140, 790, bottom - 250);
+
+    QPushButton* back = window.backButton();
+    QPushButton* printButton = window.continueButton();
+    QPushButton* edit = window.editButton();
+    back->setText(qStr(TxtBack));
+    printButton->setText(qStr(TxtPrint));
+    edit->setText(qStr(TxtEdit));
+    edit->setFont(controlFont());
+
+    // The window: centred across the screen, from the top down to the working area's
+    // bottom.
+    window.setFixedSize(800, bottom);
+    window.move(rs.screenWidth / 2 - 400, 0);
+
+    printButton->setGeometry(240, bottom - 60, 120, 40);
+    edit->setGeometry(360, bottom - 60, 120, 40);
+    back->setGeometry(460, bottom - 60, 120, 40);
+    for (QPushButton* b : {printButton, edit, back})
+        b->show();
+    QComboBox* list = window.sectionList();
+    list->setGeometry(21, 100, 300, list->sizeHint().height());
+    list->setMaxVisibleItems(9); // the drop-down opens within the 250 pixels given to it
+    list->clear();
+    for (int k = 1; k <= kSectionCount; ++k)
+        list->addItem(qStr(sectionNameString(k)));
+    list->setCurrentIndex(0);
+    list->show();
+    connect(list, &QComboBox::activated, this, &ResultPage::chooseSection);
+
+    // Scored once, for as long as the page is shown.
+    DoScoreTest(m_scores, rs.answers, rs.person.SEX, rs.person.inpatientStatus,
+                testLibraryScoringContext());
+
+    rs.windowMode = ModeResult;
+    m_viewer->showSection(1);
+    printButton->setFocus(Qt::OtherFocusReason);
+    layout(window.size());
+    window.update();
+}
+
+void ResultPage::layout(QSize client)
+{
+    const ResultPageLayout l = resultPageLayout(client);
+    m_viewer->setGeometry(l.viewer);
+    m_window.continueButton()->setGeometry(l.print);
+    m_window.backButton()->setGeometry(l.back);
+    m_window.editButton()->setGeometry(l.edit);
+    m_window.update();
+}
+
+void ResultPage::chooseSection(int index)
+{
+    m_viewer->showSection(index + 1);
+}
+
+void ResultPage::command(int id)
+{
+    switch (id) {
+    case 1:
+    case 1022:
+        print();
+        break;
+    case 1013:
+        DoEditPerson(&m_window);
+        m_window.update();
+        break;
+    default:
+        break;
+    }
+}
+
+void ResultPage::print()
+{
+    ReportSelectionDialog dialog(
+        [this](const QByteArray& selection) {
+            const TestRunState& rs = runState();
+            DoPrintReport(&m_window, selection, rs.person, m_scores, rs.answers);
+        },
+        &m_window);
+    dialog.exec();
+}
+
+void ResultPage::paint(QPainter& painter, QSize client) const
+{
+    drawResultPageBackground(painter, client.height());
+}
+
+void drawResultPageBackground(QPainter& p, int h)
+{
+    const TestRunState& rs = runState();
+    p.fillRect(0, 0, 800, h - 80, kLightBlue);
+    p.fillRect(0, h - 80, 800, 5, Qt::white);
+    p.fillRect(0, h - 75, 800, 500, kBeige);
+    paintTitleStrip(p);
+
+    p.save();
+    p.setPen(Qt::black);
+    p.setBackgroundMode(Qt::TransparentMode);
+    const int th = tessutil::textMetrics(tessutil::createFont(QStringLiteral("Arial"), 15)).height;
+    const TestPersonRecord& person = rs.person;
+    writeField(p, 22, 30, TxtName, person.NAME);
+    const int y2 = 30 + th + 3;
+    int x = writeField(p, 22, y2, TxtSex, qStr(person.SEX == 1 ? TxtMan : TxtWoman)) + 20;
+    x = writeField(p, x, y2, TxtAge, QString::number(person.AGE)) + 20;
+    writeField(
+        p, x, y2, TxtTestDate,
+        QString::asprintf("%02d-%02d-%04d", person.testDay, person.testMonth, person.testYear));
+    writeField(p, 22, 30 + 2 * th + 6, TxtRemarks, person.OTHER);
+    p.restore();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Printing a report from the result page: the print dialog chooses a printer of the system
+// (or a PDF file), and the job prints the cover and the chosen sections on that printer
+// with its own default paper and orientation.
+
+#include "records.h"
+#include "scorerecord.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+class QWidget;
+
+// What the print dialog chose: a printer of the system by name, or a PDF file.
+struct PrintTarget {
+    QString printerName; // empty for a PDF file
+    QString pdfFile;
+};
+
+// Asks for the printer. False when the dialog was cancelled or gave no printer; the
+// message "Error in printer selection. Print aborts" has then been shown.
+bool choosePrintTarget(QWidget* messageOwner, PrintTarget* target);
+
+// Prints the report on the target: the cover and each section whose character in the
+// selection is '1'. A printer that is gone, cannot be used, or a document that cannot be
+// started is told in a message owned by `messageOwner`. Returns 1 when a document was
+// started and ended normally, 0 otherwise.
+int printReportOn(const PrintTarget& target, QWidget* messageOwner, QByteArrayView selection,
+                  const TestPersonRecord& person, const ScoreRecord& scores,
+                  QByteArrayView answers);
+
+// The whole print job: the dialog, then the report on the chosen printer.
+int DoPrintReport(QWidget* messageOwner, QByteArrayView selection, const TestPersonRecord& person,
+                  const ScoreRecord& scores, QByteArrayView answers);

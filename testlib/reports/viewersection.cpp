@@ -1,0 +1,17 @@
+#include "viewersection.h"
+
+#include "reportcontext.h"
+#include "sections.h"
+
+#include <QPainter>
+
+int drawViewerSection(QPainter& painter, int section, int top, const TestPersonRecord& person,
+                      const ScoreRecord& scores, QByteArrayView answers)
+{
+    const ReportSection* entry = reportSection(section);
+    if (!entry || !entry->draw)
+        return 0;
+    tessutil::DeviceContext dc(painter, tessutil::DtRasDisplay);
+    ReportContext ctx{dc, person, scores, answers, kReportLeft, kViewerRight, nullptr};
+    return entry->draw(ctx, top + entry->viewerTopOffset);
+}

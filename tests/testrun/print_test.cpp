@@ -1,0 +1,215 @@
+// Printing a report: the print dialog driven as a user drives it, to a PDF file and to a
+// real CUPS queue of the tests' own scheduler, and the printed pages read back.
+#include "messagebox.h"
+#include "modal.h"
+#include "qstrings.h"
+#include "reportprint.h"
+#include "scoring.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using tessutil::MessageRecord;
+using tessutil::msgtest::takeMessages;
+
+namespace {
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The text of each page of a PDF file.
+QStringList pdfPages(const QString& path)
+{
+    const QString info = run(QStringLiteral("pdfinfo"), {path});
+    const int pages =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
+    QStringList out;
+    for (int page = 1; page <= pages; ++page)
+        out << run(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                    QString::number(page), QStringLiteral("-layout"), path, QStringLiteral("-")});
+    return out;
+}
+
+QString pageSize(const QString& path)
+{
+    const QString info = run(QStringLiteral("pdfinfo"), {path});
+    return QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+ x [0-9.]+)"))
+        .match(info)
+        .captured(1);
+}
+
+// Chooses a printer in the open print dialog by the text of its entry, the PDF entry
+// with a file name, and presses "Print".
+void choose(QWidget* dialog, const QString& printer, const QString& pdfFile = QString())
+{
+    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+    ASSERT_TRUE(printers);
+    int index = -1;
+    for (int i = 0; i < printers->count(); ++i)
+        if (printers->itemText(i).contains(printer))
+            index = i;
+    ASSERT_GE(index, 0) << "no printer " << printer.toStdString();
+    printers->setCurrentIndex(index);
+    if (!pdfFile.isEmpty()) {
+        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_TRUE(file);
+        file->setText(pdfFile);
+    }
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(buttons);
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+}
+
+class Print : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        person.NAME = QStringLiteral("Udskrevet Person");
+        person.SZID = QStringLiteral("Klinik");
+        person.SEX = 1;
+        person.AGE = 33;
+        person.OTHER = QStringLiteral("Prøveudskrift");
+        person.testDay = 28, person.testMonth = 2, person.testYear = 2010;
+        answers = QByteArray(176, '2');
+        for (int i = 1; i <= 175; i += 2)
+            answers[i] = '1';
+        scoreWithLookup(scores, answers, person.SEX, 1,
+                        [](int, int raw, int) { return std::min(115, 20 + raw * 3); });
+        owner.setObjectName(QStringLiteral("testRunWindow"));
+        takeMessages();
+    }
+    int print(const QByteArray& selection, const std::function<void(QWidget*)>& inDialog)
+    {
+        modal::whenOpen(QStringLiteral("printDialog"), inDialog);
+        return DoPrintReport(&owner, selection, person, scores, answers);
+    }
+    void expectMessage(int id)
+    {
+        const QList<MessageRecord> boxes = takeMessages();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].text, qStr(id));
+        EXPECT_EQ(boxes[0].caption, QStringLiteral("KESTRIN"));
+        EXPECT_EQ(boxes[0].owner, QStringLiteral("testRunWindow"));
+    }
+
+    TestPersonRecord person;
+    ScoreRecord scores;
+    QByteArray answers;
+    QWidget owner;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(Print, SectionsTwoAndNineToAPdfFileAfterTheUnnumberedCover)
+{
+    const QString pdf = dir.filePath(QStringLiteral("rapport.pdf"));
+    EXPECT_EQ(print("00100000010000000000", [&](QWidget* d) { choose(d, "(PDF)", pdf); }), 1);
+    EXPECT_TRUE(takeMessages().isEmpty());
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("Side"))) << "the cover is unnumbered";
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Side 1")));
+    EXPECT_TRUE(pages[1].contains(qStr(732)));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Side 2")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Udskrevet Person")));
+    // The PDF writer's own default paper: A4 portrait.
+    EXPECT_EQ(pageSize(pdf), QStringLiteral("595.276 x 841.89"));
+}
+
+TEST_F(Print, ACancelledDialogIsReportedAndPrintsNothing)
+{
+    EXPECT_EQ(print("01000000000000000000",
+                    [](QWidget* d) {
+                        QTest::mouseClick(
+                            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                            Qt::LeftButton);
+                    }),
+              0);
+    expectMessage(5326);
+    EXPECT_EQ(qStr(5326), QStringLiteral("Error in printer selection. Print aborts"));
+}
+
+TEST_F(Print, ADocumentThatCannotBeStartedIsReported)
+{
+    const PrintTarget target{QString(), dir.filePath(QStringLiteral("ingen/mappe/rapport.pdf"))};
+    EXPECT_EQ(printReportOn(target, &owner, "01000000000000000000", person, scores, answers), 0);
+    expectMessage(5329);
+    EXPECT_FALSE(QFile::exists(target.pdfFile));
+}
+
+TEST_F(Print, APrinterThatIsNotThereIsReported)
+{
+    const PrintTarget target{QStringLiteral("kestrin-findes-ikke"), QString()};
+    EXPECT_EQ(printReportOn(target, &owner, "01000000000000000000", person, scores, answers), 0);
+    expectMessage(5327);
+}
+
+// Through the tests' CUPS scheduler (CUPS_SERVER names its socket).
+class CupsPrint : public Print {
+  protected:
+    void SetUp() override
+    {
+        Print::SetUp();
+        cupsDir = qEnvironmentVariable("KESTRIN_CUPS_DIR");
+        if (cupsDir.isEmpty())
+            GTEST_SKIP() << "no CUPS scheduler for the tests";
+        QFile::remove(outFile());
+    }
+    QString outFile() const { return cupsDir + QStringLiteral("/out/job.pdf"); }
+    // Waits (a bounded number of looks) until the queue has no job left.
+    void waitForQueue(const QString& queue)
+    {
+        for (int i = 0; i < 600; ++i) {
+            if (run(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue}).trimmed().isEmpty() &&
+                QFile::exists(outFile()))
+                return;
+            QThread::msleep(100);
+        }
+        ADD_FAILURE() << "the job did not leave the queue";
+    }
+    QString cupsDir;
+};
+
+TEST_F(CupsPrint, TheQueueChosenInTheDialogPrintsOnItsDefaultPaper)
+{
+    EXPECT_EQ(print("01000000000000000000", [&](QWidget* d) { choose(d, "kestrin-pdf"); }), 1);
+    EXPECT_TRUE(takeMessages().isEmpty());
+    waitForQueue(QStringLiteral("kestrin-pdf"));
+    const QStringList pages = pdfPages(outFile());
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("Side")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Side 1")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Udskrevet Person")));
+    // The queue's default paper is US Letter; the PDF writer's would be A4.
+    EXPECT_EQ(pageSize(outFile()), QStringLiteral("612 x 792"));
+}
+
+TEST_F(CupsPrint, AQueueRemovedBetweenTheDialogAndTheJobIsReported)
+{
+    const QString queue = QStringLiteral("kestrin-kortvarig");
+    run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), queue, QStringLiteral("-E"),
+                                    QStringLiteral("-v"), QStringLiteral("file:///dev/null")});
+    EXPECT_EQ(print("01000000000000000000",
+                    [&](QWidget* d) {
+                        run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue});
+                        choose(d, queue);
+                    }),
+              0);
+    expectMessage(5327);
+}

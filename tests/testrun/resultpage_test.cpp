@@ -1,0 +1,263 @@
+// The result page driven through the entry, as the earlier-tests screen opens a stored
+// result, on a real database: its place and controls, every section chosen and scrolled,
+// printing and editing the person, and the rule that the scores are those of entering.
+#include "datastore.h"
+#include "kestrin_q.h"
+#include "messagebox.h"
+#include "modal.h"
+#include "persondialog.h"
+#include "qstrings.h"
+#include "resultpage.h"
+#include "resultviewer.h"
+#include "runstate.h"
+#include "testenv.h"
+#include "testlibscoring.h"
+#include "testrunwindow.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+using tessutil::msgtest::takeMessages;
+
+namespace {
+
+// A stored answer string: true at every item number divisible by 3 or 7, else false;
+// items 10 and 20 unanswered.
+QString storedAnswers()
+{
+    QString a(176, u'2');
+    a[0] = u'9';
+    for (int i = 1; i <= 175; ++i)
+        if (i % 3 == 0 || i % 7 == 0)
+            a[i] = u'1';
+    a[10] = a[20] = u'9';
+    return a;
+}
+
+} // namespace
+
+class ResultPageTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        db = TestDatabase::create(Engine::SQLite);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->exec("INSERT INTO PERSONALDATA (ID, NAME, SZID, SEX, AGE, TESTLEADER, "
+                             "PDDATE, OTHER, PASECDATA_COUNT, EXTRA2) VALUES (21, 'Resultat "
+                             "Person', 'Klinik', 1, 44, 'Leder', '2024-03-07', 'Bemærkning', 1, "
+                             "1)"));
+        ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, "
+                                            "QUESTIONNUMBER, MODE) VALUES (21, '%1', 175, 9)")
+                                 .arg(storedAnswers())));
+        parent.setObjectName(QStringLiteral("mainWindow"));
+        takeMessages();
+    }
+    void TearDown() override { runState() = TestRunState(); }
+
+    // Opens the stored result and runs the steps on the open window.
+    int show(const std::function<void(TestRunWindow*)>& steps)
+    {
+        modal::whenOpen(QStringLiteral("testRunWindow"),
+                        [&](QWidget* w) { steps(static_cast<TestRunWindow*>(w)); });
+        TestPersonRecord none;
+        return DoVelq_q(&parent, nullptr, 5, 21, &none, db->env(), db->dbc());
+    }
+    static ResultViewer* viewer(TestRunWindow* w)
+    {
+        return w->findChild<ResultViewer*>(QStringLiteral("DoViewResult"));
+    }
+    static void choose(TestRunWindow* w, int section)
+    {
+        QComboBox* list = w->sectionList();
+        list->setCurrentIndex(section - 1);
+        emit list->activated(section - 1);
+        QApplication::processEvents();
+    }
+    static void paint(TestRunWindow* w)
+    {
+        viewer(w)->viewport()->repaint();
+        QApplication::processEvents();
+    }
+    // The scores of the stored answers for a sex and an inpatient status.
+    ScoreRecord scoresFor(int sex, int status)
+    {
+        ScoreRecord r;
+        runState().env = db->env();
+        runState().dbc = db->dbc();
+        const QByteArray answers = storedAnswers().toLatin1();
+        DoScoreTest(r, answers, sex, status, testLibraryScoringContext());
+        return r;
+    }
+
+    std::unique_ptr<TestDatabase> db;
+    QWidget parent;
+};
+
+TEST_F(ResultPageTest, PlacedAtTheTopWithTheWorkingAreasHeight)
+{
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    const int bottom = work.y() + work.height();
+    const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+    const int result = show([&](TestRunWindow* w) {
+        EXPECT_EQ(runState().windowMode, ModeResult);
+        EXPECT_EQ(w->geometry(), QRect(screenWidth / 2 - 400, 0, 800, bottom));
+        const int h = w->height();
+        EXPECT_EQ(viewer(w)->geometry(), QRect(5, 140, 790, h - 250));
+        EXPECT_EQ(w->continueButton()->geometry(), QRect(475, h - 60, 130, 40));
+        EXPECT_EQ(w->backButton()->geometry(), QRect(195, h - 60, 130, 40));
+        EXPECT_EQ(w->editButton()->geometry(), QRect(335, h - 60, 130, 40));
+        EXPECT_EQ(w->continueButton()->text(), QStringLiteral("&Udskriv"));
+        EXPECT_EQ(w->backButton()->text(), QStringLiteral("&Tilbage"));
+        EXPECT_EQ(w->editButton()->text(), QStringLiteral("&Rediger information"));
+        EXPECT_EQ(QApplication::focusWidget(), w->continueButton());
+        QComboBox* list = w->sectionList();
+        EXPECT_EQ(list->pos(), QPoint(21, 100));
+        ASSERT_EQ(list->count(), 9);
+        EXPECT_EQ(list->itemText(0), QStringLiteral("Score oversigt"));
+        EXPECT_EQ(list->itemText(7), QStringLiteral("Bemærkelseværdige (\"kritiske\") svar"));
+        EXPECT_EQ(list->itemText(8), QStringLiteral("Alle svar"));
+        EXPECT_EQ(list->currentIndex(), 0);
+        EXPECT_EQ(viewer(w)->section(), 1);
+        // The bands: light blue to h - 80, 5 white, beige below.
+        const QImage page = w->grab().toImage();
+        EXPECT_EQ(QColor(page.pixel(3, 120)), QColor(207, 224, 243));
+        EXPECT_EQ(QColor(page.pixel(3, h - 81)), QColor(207, 224, 243));
+        EXPECT_EQ(QColor(page.pixel(3, h - 80)), QColor(Qt::white));
+        EXPECT_EQ(QColor(page.pixel(3, h - 76)), QColor(Qt::white));
+        EXPECT_EQ(QColor(page.pixel(3, h - 75)), QColor(232, 217, 187));
+        EXPECT_EQ(QColor(page.pixel(3, h - 1)), QColor(232, 217, 187));
+        // The person's header writes dark text on the blue from x = 22 on each of its lines.
+        for (int y : {30, 48, 66}) {
+            bool ink = false;
+            for (int x = 22; x < 300 && !ink; ++x)
+                for (int dy = 0; dy < 15 && !ink; ++dy)
+                    ink = qGray(page.pixel(x, y + dy)) < 80;
+            EXPECT_TRUE(ink) << "header line at " << y;
+        }
+        // The scores are those of the stored answers.
+        EXPECT_EQ(w->resultPage()->scores(), scoresFor(1, 1));
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(result, 1);
+}
+
+TEST_F(ResultPageTest, EverySectionChosenAndScrolledFromItsTop)
+{
+    show([&](TestRunWindow* w) {
+        ResultViewer* v = viewer(w);
+        v->setFocus();
+        for (int section = 1; section <= 9; ++section) {
+            choose(w, section);
+            EXPECT_EQ(v->section(), section);
+            EXPECT_EQ(v->scroll().position, 0) << section;
+            paint(w);
+            const int lines = v->scroll().totalLines;
+            EXPECT_GT(lines, 0) << section;
+            if (section == 3) {
+                EXPECT_EQ(lines, 75);
+            }
+            EXPECT_EQ(v->verticalScrollBar()->maximum(), std::max(0, lines - 30)) << section;
+            // End shows the last page; far past both ends by every means stays inside.
+            QTest::keyClick(v, Qt::Key_End);
+            EXPECT_EQ(v->scroll().position, std::max(0, lines - 30)) << section;
+            for (int i = 0; i < 40; ++i)
+                QTest::keyClick(v, Qt::Key_PageDown);
+            EXPECT_EQ(v->scroll().position, std::max(0, lines - 30)) << section;
+            for (int i = 0; i < 40; ++i)
+                QTest::keyClick(v, Qt::Key_Up);
+            EXPECT_EQ(v->scroll().position, std::max(0, lines - 30 - 40)) << section;
+            QTest::keyClick(v, Qt::Key_Home);
+            EXPECT_EQ(v->scroll().position, 0) << section;
+            QTest::keyClick(v, Qt::Key_Down);
+            EXPECT_EQ(v->scroll().position, lines > 30 ? 1 : 0) << section;
+        }
+        // Choosing a section after scrolling starts it at its top.
+        choose(w, 9);
+        QTest::keyClick(v, Qt::Key_End);
+        choose(w, 4);
+        EXPECT_EQ(v->scroll().position, 0);
+        EXPECT_EQ(v->verticalScrollBar()->value(), 0);
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(takeMessages().isEmpty());
+}
+
+TEST_F(ResultPageTest, EnterAndUdskrivOpenTheSelectionDialog)
+{
+    int opened = 0;
+    show([&](TestRunWindow* w) {
+        modal::whenOpen(QStringLiteral("reportSelectionDialog"), [&](QWidget* d) {
+            ++opened;
+            EXPECT_EQ(d->parentWidget(), w);
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // From the viewer too: Enter is the page's OK.
+        viewer(w)->setFocus();
+        modal::whenOpen(QStringLiteral("reportSelectionDialog"), [&](QWidget*) { ++opened; });
+        QTest::keyClick(viewer(w), Qt::Key_Return);
+        modal::whenOpen(QStringLiteral("reportSelectionDialog"), [&](QWidget*) { ++opened; });
+        QTest::mouseClick(w->continueButton(), Qt::LeftButton);
+        QTest::mouseClick(w->backButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(opened, 3);
+}
+
+TEST_F(ResultPageTest, EditingThePersonChangesTheHeaderButNotTheScores)
+{
+    const ScoreRecord asMan = scoresFor(1, 1);
+    const ScoreRecord asWomanInpatient = scoresFor(2, 2);
+    ASSERT_NE(asMan, asWomanInpatient) << "the fixture must score differently by sex";
+    QImage before, after;
+    show([&](TestRunWindow* w) {
+        before = w->grab(QRect(0, 0, 800, 100)).toImage();
+        modal::whenOpen(QStringLiteral("personDialog"), [&](QWidget* d) {
+            auto* sex = d->findChild<QLineEdit*>(QStringLiteral("id1000"));
+            sex->setFocus();
+            sex->selectAll();
+            QTest::keyClicks(sex, QStringLiteral("k"));
+            auto* list = d->findChild<QComboBox*>(QStringLiteral("id1036"));
+            list->setCurrentIndex(1);
+            QTest::keyClick(sex, Qt::Key_Return);
+        });
+        QTest::mouseClick(w->editButton(), Qt::LeftButton);
+        EXPECT_FALSE(modal::isOpen(QStringLiteral("personDialog")));
+        EXPECT_EQ(runState().person.SEX, 2);
+        EXPECT_EQ(runState().person.inpatientStatus, 2);
+        after = w->grab(QRect(0, 0, 800, 100)).toImage();
+        EXPECT_EQ(w->resultPage()->scores(), asMan) << "scored once, on entering";
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_NE(before, after) << "the header shows the new sex";
+    EXPECT_EQ(db->scalar("SELECT SEX FROM PERSONALDATA WHERE ID = 21"), QStringLiteral("2"));
+    // Opened again, the result is scored with the new particulars.
+    show([&](TestRunWindow* w) {
+        EXPECT_EQ(w->resultPage()->scores(), asWomanInpatient);
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+}
+
+TEST_F(ResultPageTest, AWindowMadeSmallerAndLargerLaysItselfOut)
+{
+    show([&](TestRunWindow* w) {
+        for (QSize size : {QSize(640, 420), QSize(1000, 900), QSize(800, 600)}) {
+            w->setFixedSize(size);
+            QApplication::processEvents();
+            const int width = size.width(), h = size.height();
+            EXPECT_EQ(viewer(w)->geometry(), QRect(5, 140, width - 10, h - 250));
+            EXPECT_EQ(w->continueButton()->geometry(), QRect(width / 2 + 75, h - 60, 130, 40));
+            EXPECT_EQ(w->backButton()->geometry(), QRect(width / 2 - 205, h - 60, 130, 40));
+            EXPECT_EQ(w->editButton()->geometry(), QRect(width / 2 - 65, h - 60, 130, 40));
+            ResultViewer* v = viewer(w);
+            choose(w, 9);
+            paint(w);
+            QTest::keyClick(v, Qt::Key_End);
+            EXPECT_EQ(v->scroll().position, std::max(0, v->scroll().totalLines - 30));
+        }
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+}
