@@ -81,6 +81,7 @@ ResultPage::ResultPage(TestRunWindow& window) : QObject(&window), m_window(windo
         },
         &window);
     m_viewer->setGeometry(5, 140, 790, bottom - 250);
+    m_viewer->show(); // also when the page follows another mode of the open window
 
     QPushButton* back = window.backButton();
     QPushButton* printButton = window.continueButton();

@@ -2,6 +2,7 @@
 // what a confirmed form stores.
 #include "messagebox.h"
 #include "paperformpage.h"
+#include "resultpage.h"
 #include "runbitmaps.h"
 #include "runstate.h"
 #include "runwindow_support.h"
@@ -108,7 +109,7 @@ TEST_P(PaperFormWindow, KeyedAnswersAreStoredWithHighestItemZero)
             QTest::mouseClick(w->continueButton(), Qt::LeftButton);
             settle(w);
             EXPECT_EQ(rs.windowMode, ModeResult);
-            EXPECT_EQ(w->size(), QSize(800, 600));
+            EXPECT_EQ(w->size(), QSize(800, workAreaBottom())) << "the result page";
             const auto boxes = takeMessages();
             ASSERT_EQ(boxes.size(), 2);
             EXPECT_EQ(boxes[0].text,

@@ -10,6 +10,7 @@
 #include "resultpage.h"
 #include "resultviewer.h"
 #include "runstate.h"
+#include "runwindow_support.h"
 #include "testenv.h"
 #include "testlibscoring.h"
 #include "testrunwindow.h"
@@ -260,4 +261,66 @@ TEST_F(ResultPageTest, AWindowMadeSmallerAndLargerLaysItselfOut)
         }
         QTest::keyClick(w, Qt::Key_Escape);
     });
+}
+
+// Both kinds of new run end on the result page, which scores the answers just stored.
+TEST_F(ResultPageTest, NewRunsOnScreenAndFromPaperEndOnTheResultPage)
+{
+    addTestLeader(*db, QStringLiteral("kode123"));
+    TestPersonRecord person;
+    person.NAME = QStringLiteral("Ny Person");
+    person.SZID = QStringLiteral("Klinik");
+    person.SEX = 2;
+    person.AGE = 30;
+    person.inpatientStatus = 3;
+    person.testDay = 1, person.testMonth = 2, person.testYear = 2025;
+    bool opened = false;
+    for (int runType : {1, 2}) {
+        ScoreRecord shown;
+        int lines = 0, id = 0;
+        const int result = runEntry(
+            runType, 0, person, *db, &parent,
+            [&](TestRunWindow* w) {
+                TestRunState& rs = runState();
+                if (runType == 1) {
+                    press(w, Qt::Key_Return);
+                    press(w, Qt::Key_1);
+                    press(w, Qt::Key_Return);
+                    for (int i = 1; i <= 175 && rs.windowMode == ModeItems; ++i)
+                        press(w, i % 3 == 0 ? Qt::Key_1 : Qt::Key_2);
+                    ASSERT_EQ(rs.windowMode, ModeFinish);
+                    answerLoginWhenOpen(QStringLiteral("kode123"));
+                    press(w, Qt::Key_Return);
+                } else {
+                    for (int i = 1; i <= 175; ++i)
+                        press(w, i % 3 == 0 ? Qt::Key_1 : Qt::Key_2);
+                    press(w, Qt::Key_Return);
+                }
+                ASSERT_EQ(rs.windowMode, ModeResult);
+                ASSERT_TRUE(w->resultPage());
+                paint(w);
+                shown = w->resultPage()->scores();
+                id = rs.person.ID;
+                lines = viewer(w)->scroll().totalLines;
+                EXPECT_EQ(viewer(w)->section(), 1);
+                EXPECT_EQ(w->continueButton()->text(), QStringLiteral("&Udskriv"));
+                QTest::keyClick(w, Qt::Key_Escape);
+            },
+            &opened);
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(result, 1) << runType;
+        EXPECT_GT(lines, 30) << runType;
+        // The stored answers, scored here for the person's sex and inpatient status.
+        const QByteArray stored =
+            db->scalar(QStringLiteral("SELECT ANSWERS FROM PASECDATA WHERE PERSONALDATA_ID = %1")
+                           .arg(id))
+                .toLatin1();
+        ASSERT_EQ(stored.size(), 176) << runType;
+        ScoreRecord expected;
+        runState().env = db->env();
+        runState().dbc = db->dbc();
+        DoScoreTest(expected, stored, 2, 3, testLibraryScoringContext());
+        EXPECT_EQ(shown, expected) << runType;
+        takeMessages();
+    }
 }
