@@ -19,6 +19,8 @@ packages=(
   desktop-file-utils
   # tests: a CUPS scheduler with a queue that writes PDF files, started by the test command
   cups-daemon cups-client cups-server-common
+  # screenshots of the X server: xwd and its conversion to PNG
+  x11-apps netpbm
 )
 
 SUDO=""

@@ -23,6 +23,8 @@ enum PrintText : int {
 bool choosePrintTarget(QWidget* messageOwner, PrintTarget* target)
 {
     QPrinter choice(QPrinter::HighResolution);
+    // The name the dialog proposes for a PDF file; the printed document has none.
+    choice.setDocName(QStringLiteral("KESTRIN"));
     QPrintDialog dialog(&choice, QApplication::activeWindow());
     dialog.setObjectName(QStringLiteral("printDialog"));
     dialog.setOptions(QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintToFile);

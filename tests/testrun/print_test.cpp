@@ -6,6 +6,7 @@
 #include "reportprint.h"
 #include "scoring.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -95,8 +97,10 @@ class Print : public ::testing::Test {
     }
     int print(const QByteArray& selection, const std::function<void(QWidget*)>& inDialog)
     {
-        modal::whenOpen(QStringLiteral("printDialog"), inDialog);
-        return DoPrintReport(&owner, selection, person, scores, answers);
+        ModalDriver dialog(QStringLiteral("printDialog"), inDialog);
+        const int result = DoPrintReport(&owner, selection, person, scores, answers);
+        EXPECT_TRUE(dialog.ran());
+        return result;
     }
     void expectMessage(int id)
     {

@@ -15,12 +15,14 @@
 #include "testlibscoring.h"
 #include "testrunwindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using tessutil::msgtest::takeMessages;
@@ -63,10 +65,13 @@ class ResultPageTest : public ::testing::Test {
     // Opens the stored result and runs the steps on the open window.
     int show(const std::function<void(TestRunWindow*)>& steps)
     {
-        modal::whenOpen(QStringLiteral("testRunWindow"),
-                        [&](QWidget* w) { steps(static_cast<TestRunWindow*>(w)); });
+        ModalDriver window(
+            QStringLiteral("testRunWindow"),
+            [&](QWidget* w) { steps(static_cast<TestRunWindow*>(w)); }, ModalDriver::DriverCloses);
         TestPersonRecord none;
-        return DoVelq_q(&parent, nullptr, 5, 21, &none, db->env(), db->dbc());
+        const int result = DoVelq_q(&parent, nullptr, 5, 21, &none, db->env(), db->dbc());
+        EXPECT_TRUE(window.ran());
+        return result;
     }
     static ResultViewer* viewer(TestRunWindow* w)
     {
@@ -192,17 +197,30 @@ TEST_F(ResultPageTest, EnterAndUdskrivOpenTheSelectionDialog)
 {
     int opened = 0;
     show([&](TestRunWindow* w) {
-        modal::whenOpen(QStringLiteral("reportSelectionDialog"), [&](QWidget* d) {
-            ++opened;
-            EXPECT_EQ(d->parentWidget(), w);
-        });
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        // From the viewer too: Enter is the page's OK.
-        viewer(w)->setFocus();
-        modal::whenOpen(QStringLiteral("reportSelectionDialog"), [&](QWidget*) { ++opened; });
-        QTest::keyClick(viewer(w), Qt::Key_Return);
-        modal::whenOpen(QStringLiteral("reportSelectionDialog"), [&](QWidget*) { ++opened; });
-        QTest::mouseClick(w->continueButton(), Qt::LeftButton);
+        {
+            ModalDriver selection(
+                QStringLiteral("reportSelectionDialog"),
+                [&](QWidget* d) {
+                    ++opened;
+                    EXPECT_EQ(d->parentWidget(), w);
+                },
+                ModalDriver::DriverCloses);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        {
+            // From the viewer too: Enter is the page's OK.
+            viewer(w)->setFocus();
+            ModalDriver selection(
+                QStringLiteral("reportSelectionDialog"), [&](QWidget*) { ++opened; },
+                ModalDriver::DriverCloses);
+            QTest::keyClick(viewer(w), Qt::Key_Return);
+        }
+        {
+            ModalDriver selection(
+                QStringLiteral("reportSelectionDialog"), [&](QWidget*) { ++opened; },
+                ModalDriver::DriverCloses);
+            QTest::mouseClick(w->continueButton(), Qt::LeftButton);
+        }
         QTest::mouseClick(w->backButton(), Qt::LeftButton);
     });
     EXPECT_EQ(opened, 3);
@@ -216,7 +234,7 @@ TEST_F(ResultPageTest, EditingThePersonChangesTheHeaderButNotTheScores)
     QImage before, after;
     show([&](TestRunWindow* w) {
         before = w->grab(QRect(0, 0, 800, 100)).toImage();
-        modal::whenOpen(QStringLiteral("personDialog"), [&](QWidget* d) {
+        ModalDriver edit(QStringLiteral("personDialog"), [&](QWidget* d) {
             auto* sex = d->findChild<QLineEdit*>(QStringLiteral("id1000"));
             sex->setFocus();
             sex->selectAll();
@@ -226,7 +244,9 @@ TEST_F(ResultPageTest, EditingThePersonChangesTheHeaderButNotTheScores)
             QTest::keyClick(sex, Qt::Key_Return);
         });
         QTest::mouseClick(w->editButton(), Qt::LeftButton);
-        EXPECT_FALSE(modal::isOpen(QStringLiteral("personDialog")));
+        EXPECT_TRUE(edit.ran());
+        EXPECT_FALSE(QApplication::activeModalWidget() &&
+                     QApplication::activeModalWidget()->objectName() == u"personDialog");
         EXPECT_EQ(runState().person.SEX, 2);
         EXPECT_EQ(runState().person.inpatientStatus, 2);
         after = w->grab(QRect(0, 0, 800, 100)).toImage();
@@ -289,8 +309,7 @@ TEST_F(ResultPageTest, NewRunsOnScreenAndFromPaperEndOnTheResultPage)
                     for (int i = 1; i <= 175 && rs.windowMode == ModeItems; ++i)
                         press(w, i % 3 == 0 ? Qt::Key_1 : Qt::Key_2);
                     ASSERT_EQ(rs.windowMode, ModeFinish);
-                    answerLoginWhenOpen(QStringLiteral("kode123"));
-                    press(w, Qt::Key_Return);
+                    ASSERT_TRUE(pressAnsweringLogin(w, Qt::Key_Return, QStringLiteral("kode123")));
                 } else {
                     for (int i = 1; i <= 175; ++i)
                         press(w, i % 3 == 0 ? Qt::Key_1 : Qt::Key_2);
