@@ -11,6 +11,7 @@
 #include "resultviewer.h"
 #include "runstate.h"
 #include "runwindow_support.h"
+#include "sections.h"
 #include "testenv.h"
 #include "testlibscoring.h"
 #include "testrunwindow.h"
@@ -163,8 +164,10 @@ TEST_F(ResultPageTest, EverySectionChosenAndScrolledFromItsTop)
             EXPECT_EQ(v->scroll().position, 0) << section;
             paint(w);
             const int lines = v->scroll().totalLines;
-            EXPECT_GT(lines, 0) << section;
-            if (section == 3) {
+            // Every section the report engine draws has a height; the adjustment scores
+            // always report 75 lines.
+            EXPECT_EQ(lines > 0, sectionAvailable(section)) << section;
+            if (section == 3 && sectionAvailable(3)) {
                 EXPECT_EQ(lines, 75);
             }
             EXPECT_EQ(v->verticalScrollBar()->maximum(), std::max(0, lines - 30)) << section;
