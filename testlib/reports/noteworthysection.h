@@ -1,0 +1,19 @@
+#pragma once
+// Report section 8, noteworthy answers: under six headings, the items of a fixed list that
+// the person answered true. Works on the answer string alone.
+
+#include <QByteArrayView>
+#include <QList>
+
+constexpr int kNoteworthyCategories = 6;
+
+struct NoteworthyCategory {
+    int headingId = 0;
+    QList<int> items; // answered true, in list order; empty: the "no answer" line
+};
+
+// The six categories in report order.
+QList<NoteworthyCategory> noteworthyCategories(QByteArrayView answers);
+
+// On a printer an item starts a new page when its top would lie below this y.
+constexpr int kNoteworthyBreakY = 950;

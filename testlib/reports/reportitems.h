@@ -1,0 +1,13 @@
+#pragma once
+// Items of a fixed list that the person answered true, as the scale details and the
+// noteworthy answers list them.
+
+#include <QByteArrayView>
+#include <QList>
+
+// What the denial/complaint adjustment adds to the scale it applies to.
+constexpr int kDenialAdjustment = 8;
+
+// The entries of `items` (in list order) whose answer is '1'. Padding entries (0), numbers
+// outside 1..175 and positions the answer string does not reach are never listed.
+QList<int> itemsAnsweredTrue(const short* items, int count, QByteArrayView answers);

@@ -1,0 +1,47 @@
+#pragma once
+// Report sections 4 to 7, the scale details: per clinical scale how its final base rate
+// came about (raw score, unanswered items, base rate, the adjustments, final base rate)
+// and which of its prototypical items the person answered true.
+
+#include "scorerecord.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <array>
+#include <span>
+
+constexpr int kFirstDetailSection = 4;
+constexpr int kLastDetailSection = 7;
+
+// The caption string of a detail section 4..7, and its scales in catalogue order.
+int detailSectionCaptionId(int section);
+std::span<const int> detailSectionScales(int section);
+
+// One column of a scale block; boxes are x offsets from the left margin.
+struct DetailColumn {
+    int headingId = 0; // 0: the scale has no such column
+    QString value;
+    int headingLeft = 0, headingRight = 0;
+    int valueLeft = 0, valueRight = 0;
+};
+
+struct ScaleDetail {
+    int scale = 0;
+    int titleId = 0;
+    QString stars;  // "", "*" (final BR 75..84) or "**" (85 and more)
+    int noteId = 0; // 786, 787 or 0 for no note
+    std::array<DetailColumn, 6> columns;
+    QList<int> prototypicalTrue; // the scale's prototypical items answered true, list order
+};
+
+// The block of one scale of a detail section.
+ScaleDetail scaleDetail(int section, int scale, const ScoreRecord& record, int inpatientStatus,
+                        QByteArrayView answers);
+
+// Page breaks on a printer, before more of the section follows: after a block's values
+// and notes (section 4 only, below 900) and after its prototypical items (below 750).
+constexpr int kDetailBreakAfterValues = 900;
+constexpr int kDetailBreakAfterItems = 750;
+bool detailBreaksAfterValues(int section, int y, bool moreFollows);
+bool detailBreaksAfterItems(int y, bool moreFollows);
