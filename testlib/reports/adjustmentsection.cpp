@@ -1,11 +1,16 @@
 #include "adjustmentsection.h"
 
 #include "qstrings.h"
+#include "reportcontext.h"
+#include "reportframe.h"
 #include "reportitems.h"
+
+#include <algorithm>
 
 namespace {
 
 enum AdjustmentText : int {
+    TxtCaption = 733,         // "Justeringsscorer"
     TxtRaw = 745,             // "Råscore"
     TxtDisclosure1to8B = 749, // "Åbenhed 1-8B justering"
     TxtFinalBR = 750,         // "Endelig base rate score"
@@ -35,7 +40,7 @@ enum AdjustmentText : int {
     TxtYes = 5400,            // "Ja"
     TxtNo = 5401,             // "Nej"
     TxtNotApplicable = 5402,  // "N/A"
-    TxtScaleCode = 5403,      // "Skala %s"
+    TxtScaleCode = 5403,      // "Skala %1"
 };
 
 QString number(int value)
@@ -100,9 +105,39 @@ std::array<AdjustmentBlock, 6> adjustmentBlocks(const ScoreRecord& r, int inpati
         {{status, amountOrNo(inpatient.ss), amountOrNo(inpatient.cc), amountOrNo(inpatient.pp)}}};
     b[5] = {TxtDenialBlock,
             {TxtHighestScale, TxtScaleAdj, 0, 0},
-            {{qStr(TxtScaleCode)
-                  .replace(QStringLiteral("%s"),
-                           highestPersonalityScaleCode(r.iHighestPersonalityScale)),
+            {{qStr(TxtScaleCode).arg(highestPersonalityScaleCode(r.iHighestPersonalityScale)),
               r.iDenialApplied ? QString::number(kDenialAdjustment) : no, QString(), QString()}}};
     return b;
+}
+
+int DoAdjustmentSection(ReportContext& ctx, int top)
+{
+    PainterScope scope(ctx.dc);
+    const QFont captionFont = reportFont(ctx, 20);
+    const QFont titleFont = reportFont(ctx, 16, 700);
+    const QFont headingFont = reportFont(ctx, 16, 0, true);
+    const QFont valueFont = reportFont(ctx, 16);
+    const int left = ctx.left;
+    // The four column boxes.
+    const int columnLeft[4] = {left, left + 170, left + 340, left + 510};
+    const int columnWidth = 150;
+
+    int y = writeParagraph(ctx, captionFont, top + 20, qStr(TxtCaption), left, 650) + 20;
+    for (const AdjustmentBlock& b : adjustmentBlocks(ctx.scores, ctx.person.inpatientStatus)) {
+        y = writeParagraph(ctx, titleFont, y, qStr(b.titleId), left, 650) + 5;
+        int below = y;
+        for (int c = 0; c < 4; ++c)
+            if (b.headingIds[c])
+                below = std::max(below, writeParagraph(ctx, headingFont, y, qStr(b.headingIds[c]),
+                                                       columnLeft[c], columnLeft[c] + columnWidth));
+        y = below;
+        for (const auto& row : b.rows) {
+            for (int c = 0; c < 4; ++c)
+                below = std::max(below, writeParagraph(ctx, valueFont, y, row[c], columnLeft[c],
+                                                       columnLeft[c] + columnWidth));
+            y = below;
+        }
+        y += 30;
+    }
+    return ctx.printer() ? y : kAdjustmentScreenLines;
 }

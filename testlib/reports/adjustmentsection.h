@@ -8,6 +8,8 @@
 #include <QString>
 #include <array>
 
+struct ReportContext;
+
 struct AdjustmentBlock {
     int titleId = 0;
     std::array<int, 4> headingIds{};    // 0: the column has no heading in this block
@@ -26,3 +28,7 @@ QString highestPersonalityScaleCode(int highest);
 
 // The section's height in scroll lines on the screen, whatever it draws.
 constexpr int kAdjustmentScreenLines = 75;
+
+// Draws section 3 from top; on paper returns the y below it, on the screen always
+// kAdjustmentScreenLines.
+int DoAdjustmentSection(ReportContext& ctx, int top);

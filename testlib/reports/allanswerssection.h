@@ -5,6 +5,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+struct ReportContext;
+
 // "R" for '1' (true), "F" for '2' (false), "-" for an unanswered item (and for any other
 // character or a position the string does not reach).
 QString answerLetter(QByteArrayView answers, int item);
@@ -24,3 +26,7 @@ inline int allAnswersScreenLines(int t)
 {
     return (t * 30 + 60) / 12;
 }
+
+// Draws section 9 from top; on paper returns the y of the last row written, on the screen
+// allAnswersScreenLines of the grid font.
+int DoAllAnswersSection(ReportContext& ctx, int top);

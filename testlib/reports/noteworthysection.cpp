@@ -1,7 +1,24 @@
 #include "noteworthysection.h"
 
 #include "content.h"
+#include "fonts.h"
+#include "qstrings.h"
+#include "reportcontext.h"
+#include "reportframe.h"
 #include "reportitems.h"
+#include "textout.h"
+
+#include <QPainter>
+
+namespace {
+
+enum NoteworthyText : int {
+    TxtNoAnswers = 183,    // "Ingen svar er markeret med 'R' under dette emne."
+    TxtIntroduction = 184, // "Nedenfor er angivet bemærkelsesværdige svar (jf. ...)."
+    TxtCaption = 738,      // Bemærkelseværdige ("kritiske") svar
+};
+
+} // namespace
 
 QList<NoteworthyCategory> noteworthyCategories(QByteArrayView answers)
 {
@@ -15,4 +32,40 @@ QList<NoteworthyCategory> noteworthyCategories(QByteArrayView answers)
         categories.append(c);
     }
     return categories;
+}
+
+int DoNoteworthySection(ReportContext& ctx, int top)
+{
+    PainterScope scope(ctx.dc);
+    const QFont captionFont = reportFont(ctx, 20);
+    const QFont headingFont = reportFont(ctx, 16, 700);
+    const QFont textFont = reportFont(ctx, 16);
+    const int left = ctx.left;
+    const bool printer = ctx.printer();
+    const QString caption = qStr(TxtCaption);
+
+    int y = writeParagraph(ctx, captionFont, top + 20, caption, left, 800);
+    y = writeParagraph(ctx, textFont, y + 20, qStr(TxtIntroduction), left, 700) + 20;
+    // Item numbers are right-aligned at the width of the widest, "166.".
+    const int n = tessutil::textExtent(textFont, QStringLiteral("166."));
+    for (const NoteworthyCategory& category : noteworthyCategories(ctx.answers)) {
+        y = writeParagraph(ctx, headingFont, y, qStr(category.headingId), left, 800) + 5;
+        for (int item : category.items) {
+            if (printer && y > kNoteworthyBreakY) {
+                y = continueOnNewPage(ctx, y, caption, captionFont, 800);
+                if (y == 0)
+                    return 0;
+            }
+            ctx.painter().setFont(textFont);
+            {
+                tessutil::TextAlignScope right(ctx.dc, tessutil::TaRight);
+                tessutil::textOutAt(ctx.dc, left + n, y, QStringLiteral("%1.").arg(item));
+            }
+            y = writeParagraph(ctx, textFont, y, qStr(item), left + n + 5, 650);
+        }
+        if (category.items.isEmpty())
+            y = writeParagraph(ctx, textFont, y, qStr(TxtNoAnswers), left, 800);
+        y += 20;
+    }
+    return printer ? y : (y - top) / kScrollLine;
 }

@@ -5,6 +5,8 @@
 #include <QByteArrayView>
 #include <QList>
 
+struct ReportContext;
+
 constexpr int kNoteworthyCategories = 6;
 
 struct NoteworthyCategory {
@@ -17,3 +19,7 @@ QList<NoteworthyCategory> noteworthyCategories(QByteArrayView answers);
 
 // On a printer an item starts a new page when its top would lie below this y.
 constexpr int kNoteworthyBreakY = 950;
+
+// Draws section 8 from top, breaking pages on paper; on paper returns the y below it (0
+// when a page could not be started), on the screen (final y - top) / 12.
+int DoNoteworthySection(ReportContext& ctx, int top);

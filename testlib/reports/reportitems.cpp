@@ -1,6 +1,10 @@
 #include "reportitems.h"
 
 #include "records.h"
+#include "reportcontext.h"
+#include "textout.h"
+
+#include <QPainter>
 
 QList<int> itemsAnsweredTrue(const short* items, int count, QByteArrayView answers)
 {
@@ -12,4 +16,11 @@ QList<int> itemsAnsweredTrue(const short* items, int count, QByteArrayView answe
             found.append(item);
     }
     return found;
+}
+
+int writeParagraph(ReportContext& ctx, const QFont& font, int y, const QString& text, int left,
+                   int right)
+{
+    ctx.painter().setFont(font);
+    return tessutil::textOut(ctx.dc, y, text, left, right, true);
 }

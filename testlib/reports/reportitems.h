@@ -11,3 +11,12 @@ constexpr int kDenialAdjustment = 8;
 // The entries of `items` (in list order) whose answer is '1'. Padding entries (0), numbers
 // outside 1..175 and positions the answer string does not reach are never listed.
 QList<int> itemsAnsweredTrue(const short* items, int count, QByteArrayView answers);
+
+class QFont;
+class QString;
+struct ReportContext;
+
+// Writes a paragraph in the font from (left, y) within left..right and returns the y below
+// it (the font stays selected).
+int writeParagraph(ReportContext& ctx, const QFont& font, int y, const QString& text, int left,
+                   int right);

@@ -1,23 +1,32 @@
 #include "scaledetailsection.h"
 
 #include "content.h"
+#include "fonts.h"
 #include "qstrings.h"
+#include "reportcontext.h"
+#include "reportframe.h"
 #include "reportitems.h"
+#include "textout.h"
+
+#include <QPainter>
+#include <algorithm>
 
 namespace {
 
 enum DetailText : int {
-    TxtRaw = 745,           // "Råscore"
-    TxtFinalBR = 750,       // "Endelig base rate score"
-    TxtUnanswered = 781,    // "Antal ubesvarede"
-    TxtDisclosureAdj = 782, // "Justering for Åbenhed"
-    TxtNoteStar = 786,      // "(*) Bemærk: Endelig base rate score > 74."
-    TxtNoteTwoStars = 787,  // "(**) Bemærk: Endelig base rate score > 84."
-    TxtInpatientAdj = 788,  // "Justering for indlæggelse"
-    TxtADAdj = 790,         // "Justering for Angst/dysthymi (A/D)"
-    TxtDenialAdj = 792,     // Justering ved "fornægtelser og klager"
-    TxtBaseRate = 814,      // "Base rate score"
-    TxtNo = 5401,           // "Nej"
+    TxtNoPrototypical = 185, // "Ingen prototypiske svar er markerede på denne skala."
+    TxtRaw = 745,            // "Råscore"
+    TxtFinalBR = 750,        // "Endelig base rate score"
+    TxtUnanswered = 781,     // "Antal ubesvarede"
+    TxtDisclosureAdj = 782,  // "Justering for Åbenhed"
+    TxtNoteStar = 786,       // "(*) Bemærk: Endelig base rate score > 74."
+    TxtNoteTwoStars = 787,   // "(**) Bemærk: Endelig base rate score > 84."
+    TxtInpatientAdj = 788,
+    TxtPrototypical = 789, // "Prototypiske svar:"  // "Justering for indlæggelse"
+    TxtADAdj = 790,        // "Justering for Angst/dysthymi (A/D)"
+    TxtDenialAdj = 792,    // Justering ved "fornægtelser og klager"
+    TxtBaseRate = 814,     // "Base rate score"
+    TxtNo = 5401,          // "Nej"
 };
 
 constexpr int kSection4[] = {Scale1,  Scale2A, Scale2B, Scale3,  Scale4, Scale5,
@@ -158,4 +167,99 @@ bool detailBreaksAfterValues(int section, int y, bool moreFollows)
 bool detailBreaksAfterItems(int y, bool moreFollows)
 {
     return y > kDetailBreakAfterItems && moreFollows;
+}
+
+int DoScaleDetailSection(ReportContext& ctx, int section, int top)
+{
+    PainterScope scope(ctx.dc);
+    QPainter& painter = ctx.painter();
+    const QFont captionFont = reportFont(ctx, 20);
+    const QFont titleFont = reportFont(ctx, 16, 700);
+    const QFont headingFont = reportFont(ctx, 16, 0, true);
+    const QFont valueFont = reportFont(ctx, 16);
+    const QFont noteFont = reportFont(ctx, 12, 700, true);
+    const int left = ctx.left;
+    const int wide = left + 700;
+    const bool printer = ctx.printer();
+    const QString caption = qStr(detailSectionCaptionId(section));
+    const auto newPage = [&](int y) {
+        return continueOnNewPage(ctx, y, caption, captionFont, 650);
+    };
+
+    int y = writeParagraph(ctx, captionFont, top + 20, caption, left, 650) + 20;
+    const std::span<const int> scales = detailSectionScales(section);
+    for (std::size_t k = 0; k < scales.size(); ++k) {
+        const bool more = k + 1 < scales.size();
+        const ScaleDetail d =
+            scaleDetail(section, scales[k], ctx.scores, ctx.person.inpatientStatus, ctx.answers);
+
+        // Title, with its stars right after the title's text.
+        const QString title = qStr(d.titleId);
+        const int y1 = writeParagraph(ctx, titleFont, y, title, left, 650);
+        if (!d.stars.isEmpty())
+            tessutil::textOutAt(ctx.dc, left + tessutil::textExtent(titleFont, title), y, d.stars);
+
+        // Headings, then the values below the lowest heading.
+        int y2 = y1 + 5;
+        for (const DetailColumn& c : d.columns)
+            if (c.headingId)
+                y2 = std::max(y2, writeParagraph(ctx, headingFont, y1 + 5, qStr(c.headingId),
+                                                 left + c.headingLeft, left + c.headingRight));
+        int y3 = y2;
+        for (const DetailColumn& c : d.columns)
+            if (c.headingId)
+                y3 = std::max(y3, writeParagraph(ctx, valueFont, y2, c.value, left + c.valueLeft,
+                                                 left + c.valueRight));
+        if (d.noteId)
+            y3 = writeParagraph(ctx, noteFont, y3 + 5, qStr(d.noteId), left, wide);
+        if (printer && detailBreaksAfterValues(section, y3, more)) {
+            y3 = newPage(y3);
+            if (y3 == 0)
+                return 0;
+        }
+
+        // The prototypical items answered true, each number followed by its text.
+        int y4 = writeParagraph(ctx, headingFont, y3 + 10, qStr(TxtPrototypical), left, wide);
+        painter.setFont(valueFont);
+        for (int item : d.prototypicalTrue) {
+            if (printer && y4 > kDetailItemBreakY) {
+                y4 = newPage(y4);
+                if (y4 == 0)
+                    return 0;
+            }
+            const QString number = QStringLiteral("%1.").arg(item);
+            tessutil::textOutAt(ctx.dc, left, y4, number);
+            y4 = writeParagraph(ctx, valueFont, y4, qStr(item),
+                                left + tessutil::textExtent(valueFont, number) + 2, wide);
+        }
+        if (d.prototypicalTrue.isEmpty())
+            y4 = writeParagraph(ctx, valueFont, y4, qStr(TxtNoPrototypical), left, wide);
+        y = y4 + 30;
+        if (printer && detailBreaksAfterItems(y, more)) {
+            y = newPage(y);
+            if (y == 0)
+                return 0;
+        }
+    }
+    return printer ? y : (y - top - 24) / kScrollLine;
+}
+
+int DoPersonalityPatternSection(ReportContext& ctx, int top)
+{
+    return DoScaleDetailSection(ctx, 4, top);
+}
+
+int DoSeverePersonalitySection(ReportContext& ctx, int top)
+{
+    return DoScaleDetailSection(ctx, 5, top);
+}
+
+int DoModerateSyndromeSection(ReportContext& ctx, int top)
+{
+    return DoScaleDetailSection(ctx, 6, top);
+}
+
+int DoSevereSyndromeSection(ReportContext& ctx, int top)
+{
+    return DoScaleDetailSection(ctx, 7, top);
 }

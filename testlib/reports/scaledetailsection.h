@@ -11,6 +11,8 @@
 #include <array>
 #include <span>
 
+struct ReportContext;
+
 constexpr int kFirstDetailSection = 4;
 constexpr int kLastDetailSection = 7;
 
@@ -45,3 +47,14 @@ constexpr int kDetailBreakAfterValues = 900;
 constexpr int kDetailBreakAfterItems = 750;
 bool detailBreaksAfterValues(int section, int y, bool moreFollows);
 bool detailBreaksAfterItems(int y, bool moreFollows);
+// An item whose top would lie below this y starts a new page, so that a long list of items
+// never runs into the footer.
+constexpr int kDetailItemBreakY = 950;
+
+// Draws detail section 4..7 from top, breaking pages on paper; on paper returns the y below
+// it (0 when a page could not be started), on the screen (final y - top - 24) / 12.
+int DoScaleDetailSection(ReportContext& ctx, int section, int top);
+int DoPersonalityPatternSection(ReportContext& ctx, int top); // 4
+int DoSeverePersonalitySection(ReportContext& ctx, int top);  // 5
+int DoModerateSyndromeSection(ReportContext& ctx, int top);   // 6
+int DoSevereSyndromeSection(ReportContext& ctx, int top);     // 7

@@ -1,8 +1,21 @@
 #include "validitysection.h"
 
+#include "fonts.h"
+#include "qstrings.h"
+#include "reportframe.h"
+#include "reportitems.h"
+#include "textout.h"
+
+#include <algorithm>
+
 namespace {
 
 enum ValidityText : int {
+    TxtCaption = 732,            // "Validitetsskalaer og udeladelser"
+    TxtOmissions = 740,          // "Udeladelser"
+    TxtTotalOmissions = 741,     // "Totalt antal udeladte svar:"
+    TxtRaw = 745,                // "Råscore"
+    TxtFinalBR = 750,            // "Endelig base rate score"
     TxtNoteDisclosureLow = 187,  // "OBS! Åbenhed råscore < 34. ..."
     TxtNoteDisclosureHigh = 189, // "OBS! Åbenhed råscore > 178. ..."
     TxtNoteCaution = 186,        // "OBS! Base rate værdi > 75. ..."
@@ -49,4 +62,45 @@ ValidityContent validityContent(const ScoreRecord& r)
         b.showBR = scale != ScaleV;
     }
     return c;
+}
+
+int DoValiditySection(ReportContext& ctx, int top)
+{
+    PainterScope scope(ctx.dc);
+    const ValidityContent c = validityContent(ctx.scores);
+    const QFont captionFont = reportFont(ctx, 20);
+    const QFont titleFont = reportFont(ctx, 16, 700);
+    const QFont textFont = reportFont(ctx, 16);
+    const QFont noteFont = reportFont(ctx, 12);
+    const int left = ctx.left;
+    const int right = 650;
+
+    int y = writeParagraph(ctx, captionFont, top + 20, qStr(TxtCaption), left, right);
+    y = writeParagraph(ctx, titleFont, y + 20, qStr(TxtOmissions), left, right);
+    const QString total = qStr(TxtTotalOmissions);
+    const int row = y;
+    y = writeParagraph(ctx, textFont, row, total, left, right);
+    const int numberX = left + tessutil::textExtent(textFont, total) + 3;
+    y = std::max(y,
+                 writeParagraph(ctx, textFont, row, QString::number(c.omissions), numberX, right));
+    y = writeParagraph(ctx, noteFont, y, qStr(c.omissionNoteId), left, right) + 30;
+
+    const QString rawHeading = qStr(TxtRaw);
+    const int second = left + tessutil::textExtent(textFont, rawHeading) + 30;
+    for (const ValidityBlock& b : c.blocks) {
+        y = writeParagraph(ctx, titleFont, y, qStr(b.titleId), left, right);
+        // Raw score and final base rate, headings then values; V's second column is only
+        // measured, so its block keeps the height of the others.
+        const auto pair = [&](int at, const QString& first, const QString& other) {
+            const int a = writeParagraph(ctx, textFont, at, first, left, right);
+            const int bottom = b.showBR
+                                   ? writeParagraph(ctx, textFont, at, other, second, right)
+                                   : tessutil::measureTextOut(textFont, at, other, second, right);
+            return std::max(a, bottom);
+        };
+        y = pair(y, rawHeading, qStr(TxtFinalBR));
+        y = pair(y, QString::number(b.raw), QString::number(b.finalBR));
+        y = writeParagraph(ctx, noteFont, y, qStr(b.noteId), left, right) + 30;
+    }
+    return ctx.printer() ? y : (y - top) / kScrollLine;
 }

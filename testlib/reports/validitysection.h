@@ -7,6 +7,8 @@
 
 #include <array>
 
+struct ReportContext;
+
 struct ValidityBlock {
     int scale = 0;   // V, X, Y or Z
     int titleId = 0; // the scale's long name
@@ -24,3 +26,7 @@ struct ValidityContent {
 
 // The texts of the section for one scoring.
 ValidityContent validityContent(const ScoreRecord& record);
+
+// Draws section 2 from top; on paper returns the y below it, on the screen its height in
+// scroll lines, (final y - top) / 12.
+int DoValiditySection(ReportContext& ctx, int top);
