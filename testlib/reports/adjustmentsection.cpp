@@ -38,7 +38,6 @@ enum AdjustmentText : int {
     TxtStatus3 = 813,         // "Indlagt med Akse I varighed af 1-4 uger"
     TxtStatus0 = 815,         // "Ikke indlagt"
     TxtYes = 5400,            // "Ja"
-    TxtNo = 5401,             // "Nej"
     TxtNotApplicable = 5402,  // "N/A"
     TxtScaleCode = 5403,      // "Skala %1"
 };
@@ -46,12 +45,6 @@ enum AdjustmentText : int {
 QString number(int value)
 {
     return QString::number(value);
-}
-
-// The amount, or "Nej" when there is none.
-QString amountOrNo(int amount)
-{
-    return amount != 0 ? number(amount) : qStr(TxtNo);
 }
 
 } // namespace
@@ -74,12 +67,12 @@ QString highestPersonalityScaleCode(int highest)
 
 std::array<AdjustmentBlock, 6> adjustmentBlocks(const ScoreRecord& r, int inpatientStatus)
 {
-    const QString no = qStr(TxtNo);
+    const QString no = noText();
     const QString status = inpatientStatusText(inpatientStatus);
     const int a = r.iBR_value[ScaleA];
     const int d = r.iBR_value[ScaleD];
     const bool adHigh = a >= 75 || d >= 75;
-    const auto yesNo = [](bool yes) { return qStr(yes ? TxtYes : TxtNo); };
+    const auto yesNo = [](bool yes) { return yes ? qStr(TxtYes) : noText(); };
     const InpatientAmounts inpatient = inpatientAmounts(inpatientStatus);
     const QString xRaw = number(r.iRaw[ScaleX]);
     const QString xBR = number(r.iBR_value[ScaleX]);

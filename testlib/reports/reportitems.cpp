@@ -1,5 +1,6 @@
 #include "reportitems.h"
 
+#include "qstrings.h"
 #include "records.h"
 #include "reportcontext.h"
 #include "textout.h"
@@ -23,4 +24,14 @@ int writeParagraph(ReportContext& ctx, const QFont& font, int y, const QString& 
 {
     ctx.painter().setFont(font);
     return tessutil::textOut(ctx.dc, y, text, left, right, true);
+}
+
+QString noText()
+{
+    return qStr(5401); // "Nej"
+}
+
+QString amountOrNo(int amount)
+{
+    return amount != 0 ? QString::number(amount) : noText();
 }

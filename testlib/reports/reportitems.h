@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QList>
+#include <QString>
 
 // What the denial/complaint adjustment adds to the scale it applies to.
 constexpr int kDenialAdjustment = 8;
@@ -13,10 +14,14 @@ constexpr int kDenialAdjustment = 8;
 QList<int> itemsAnsweredTrue(const short* items, int count, QByteArrayView answers);
 
 class QFont;
-class QString;
 struct ReportContext;
 
 // Writes a paragraph in the font from (left, y) within left..right and returns the y below
 // it (the font stays selected).
 int writeParagraph(ReportContext& ctx, const QFont& font, int y, const QString& text, int left,
                    int right);
+
+// "Nej": no adjustment was made.
+QString noText();
+// The amount written "%d", or "Nej" when it is 0.
+QString amountOrNo(int amount);

@@ -10,6 +10,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -26,7 +27,6 @@ enum DetailText : int {
     TxtADAdj = 790,        // "Justering for Angst/dysthymi (A/D)"
     TxtDenialAdj = 792,    // Justering ved "fornægtelser og klager"
     TxtBaseRate = 814,     // "Base rate score"
-    TxtNo = 5401,          // "Nej"
 };
 
 constexpr int kSection4[] = {Scale1,  Scale2A, Scale2B, Scale3,  Scale4, Scale5,
@@ -45,61 +45,50 @@ QString disclosureValue(int section, const ScoreRecord& r)
 {
     switch (section) {
     case 4:
-        return r.iDisclosureAdj1to8B ? number(r.iDisclosureAdj1to8B) : qStr(TxtNo);
+        return amountOrNo(r.iDisclosureAdj1to8B);
     case 6:
-        return r.iDisclosureAdjSToPP ? number(r.iDisclosureAdjSToPP) : qStr(TxtNo);
+        return amountOrNo(r.iDisclosureAdjSToPP);
     default: // 5 and 7 show the amount, 0 included
         return number(r.iDisclosureAdjSToPP);
     }
 }
 
-// Column 5: the adjustment that only some scales have.
-void fifthColumn(int scale, const ScoreRecord& r, int inpatientStatus, DetailColumn& c)
+// Column 5: the adjustment that only some scales have (heading 0: none).
+std::pair<int, QString> fifthColumn(int scale, const ScoreRecord& r, int inpatientStatus)
 {
-    const QString no = qStr(TxtNo);
+    const QString no = noText();
     const InpatientAmounts inpatient = inpatientAmounts(inpatientStatus);
-    const auto amount = [&no](int value) { return value ? number(value) : no; };
+    const auto ad = [&](int amount) {
+        return std::pair{TxtADAdj, r.iADValue < 1 ? no : number(amount)};
+    };
     const auto denial = [&](int flag) {
-        return flag == 1 ? QString::number(kDenialAdjustment) : no;
+        return std::pair{TxtDenialAdj, flag == 1 ? number(kDenialAdjustment) : no};
+    };
+    const auto admitted = [&](int amount) {
+        return std::pair{TxtInpatientAdj, amountOrNo(amount)};
     };
     switch (scale) {
     case Scale2A:
     case ScaleS:
-        c.headingId = TxtADAdj;
-        c.value = r.iADValue < 1 ? no : number(r.iADAdj2AS);
-        break;
+        return ad(r.iADAdj2AS);
     case Scale2B:
     case Scale8B:
     case ScaleC:
-        c.headingId = TxtADAdj;
-        c.value = r.iADValue < 1 ? no : number(r.iADAdj2B8BC);
-        break;
+        return ad(r.iADAdj2B8BC);
     case Scale4:
-        c.headingId = TxtDenialAdj;
-        c.value = denial(r.iDenial4);
-        break;
+        return denial(r.iDenial4);
     case Scale5:
-        c.headingId = TxtDenialAdj;
-        c.value = denial(r.iDenial5);
-        break;
+        return denial(r.iDenial5);
     case Scale7:
-        c.headingId = TxtDenialAdj;
-        c.value = denial(r.iDenial7);
-        break;
+        return denial(r.iDenial7);
     case ScaleSS:
-        c.headingId = TxtInpatientAdj;
-        c.value = amount(inpatient.ss);
-        break;
+        return admitted(inpatient.ss);
     case ScaleCC:
-        c.headingId = TxtInpatientAdj;
-        c.value = amount(inpatient.cc);
-        break;
+        return admitted(inpatient.cc);
     case ScalePP:
-        c.headingId = TxtInpatientAdj;
-        c.value = amount(inpatient.pp);
-        break;
+        return admitted(inpatient.pp);
     default:
-        break;
+        return {0, QString()};
     }
 }
 
@@ -149,8 +138,8 @@ ScaleDetail scaleDetail(int section, int scale, const ScoreRecord& r, int inpati
         TxtUnanswered, number(r.iOmissions[scale]), 60, section == 7 ? 190 : 150, 60, 170};
     d.columns[2] = {TxtBaseRate, number(r.iUnadjustedBR_value[scale]), 170, 260, 170, 280};
     d.columns[3] = {TxtDisclosureAdj, disclosureValue(section, r), 280, 380, 280, 400};
-    d.columns[4] = {0, QString(), 400, 530, 400, 550};
-    fifthColumn(scale, r, inpatientStatus, d.columns[4]); // none for the scales of section 6
+    const auto [heading5, value5] = fifthColumn(scale, r, inpatientStatus); // none in section 6
+    d.columns[4] = {heading5, value5, 400, 530, 400, 550};
     d.columns[5] = section == 6 ? DetailColumn{TxtFinalBR, number(finalBR), 400, 510, 400, 800}
                                 : DetailColumn{TxtFinalBR, number(finalBR), 550, 660, 550, 800};
 

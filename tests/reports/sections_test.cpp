@@ -136,6 +136,15 @@ void expectClearOfFooter(const PdfPages& pdf, int fromPage)
     }
 }
 
+// The section's lines against its drawing: lines x 12 + base (top, and what the formula
+// takes off) is the final y, which lies `final` below the lowest ink within a line's
+// descent.
+void expectScreenLines(int lines, int base, int final)
+{
+    EXPECT_GT(lines * 12 + base, final - 12);
+    EXPECT_LE(lines * 12 + base, final + 8);
+}
+
 // "Side n" of a page.
 int pageNumber(const PdfPages& pdf, int page)
 {
@@ -220,8 +229,7 @@ TEST_F(ReportSections, ValidityScreenLines)
     const auto [lines, ink] = onScreen(validScores(), answersOf('2'), DoValiditySection);
     // The final y lies 30 below the last note, whose lowest ink is a few units above its
     // line's bottom; lines are (final y - top) / 12.
-    EXPECT_GT(lines * 12 + 10, ink + 30 - 12);
-    EXPECT_LE(lines * 12 + 10, ink + 30 + 8);
+    expectScreenLines(lines, 10, ink + 30);
 }
 
 // --- section 3 ----------------------------------------------------------------------------
@@ -533,8 +541,7 @@ TEST_F(ReportSections, DetailScreenLines)
     for (auto section : {DoPersonalityPatternSection, DoSevereSyndromeSection}) {
         const auto [lines, ink] = onScreen(validScores(), answersOf('1'), section);
         // (final y - top - 24) / 12, the final y 30 below the last item's line.
-        EXPECT_GT(lines * 12 + 10 + 24, ink + 30 - 12);
-        EXPECT_LE(lines * 12 + 10 + 24, ink + 30 + 8);
+        expectScreenLines(lines, 10 + 24, ink + 30);
     }
 }
 
@@ -596,8 +603,7 @@ TEST_F(ReportSections, NoteworthyScreenLines)
 {
     const auto [lines, ink] = onScreen(validScores(), answersOf('1'), DoNoteworthySection);
     // (final y - top) / 12, the final y 20 below the last category's last line.
-    EXPECT_GT(lines * 12 + 10, ink + 20 - 12);
-    EXPECT_LE(lines * 12 + 10, ink + 20 + 8);
+    expectScreenLines(lines, 10, ink + 20);
 }
 
 // --- section 9 ----------------------------------------------------------------------------

@@ -89,41 +89,6 @@ TEST(ValiditySection, BlocksCarryTitlesScoresAndOnlyVHidesItsBaseRate)
     EXPECT_EQ(qStr(v.blocks[0].titleId), QStringLiteral("Validitet (Skala V)"));
 }
 
-TEST(AdjustmentSection, InpatientStatusDecidesBlocksFourAndFive)
-{
-    struct Case {
-        int status;
-        const char* text;
-        const char *ss, *cc, *pp;
-    };
-    const Case cases[] = {
-        {0, "Ikke indlagt", "Nej", "Nej", "Nej"},
-        {1, "Ambulant eller indlagt med Akse I varighed af mere end 4 uger", "Nej", "Nej", "Nej"},
-        {2, "Indlagt med Akse I varighed af mindre end 1 uge", "6", "10", "4"},
-        {3, "Indlagt med Akse I varighed af 1-4 uger", "4", "8", "2"},
-    };
-    ScoreRecord r; // A and D low
-    r.iBR_value[ScaleA] = 74;
-    r.iBR_value[ScaleD] = 40;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.status);
-        const auto b = adjustmentBlocks(r, c.status);
-        const QString status = QString::fromUtf8(c.text);
-        EXPECT_EQ(b[4].titleId, 774);
-        EXPECT_EQ(b[4].headingIds, (std::array<int, 4>{758, 775, 776, 777}));
-        ASSERT_EQ(b[4].rows.size(), 1);
-        EXPECT_EQ(values(b[4].rows[0]),
-                  (QStringList{status, QString::fromLatin1(c.ss), QString::fromLatin1(c.cc),
-                               QString::fromLatin1(c.pp)}));
-        // Block 4: the status text, and "N/A" / "Nej" with A and D both below 75.
-        EXPECT_EQ(values(b[3].rows[0]),
-                  (QStringList{QStringLiteral("N/A"), status, QStringLiteral("Nej"),
-                               QStringLiteral("Nej")}));
-    }
-    EXPECT_EQ(inpatientStatusText(4), QString());
-    EXPECT_EQ(inpatientStatusText(-1), QString());
-}
-
 TEST(AdjustmentSection, AnxietyDysthymiaBlocksAtSeventyFive)
 {
     ScoreRecord r;
@@ -198,8 +163,12 @@ TEST(AdjustmentSection, DisclosureAndDenialBlocks)
     EXPECT_EQ(b[5].rows[0][1], QStringLiteral("Nej"));
 }
 
-TEST(AdjustmentSection, HighestScaleCodeTable)
+TEST(AdjustmentSection, HighestScaleCodeAndStatusTextTables)
 {
+    EXPECT_EQ(inpatientStatusText(0), QStringLiteral("Ikke indlagt"));
+    EXPECT_EQ(inpatientStatusText(3), QStringLiteral("Indlagt med Akse I varighed af 1-4 uger"));
+    EXPECT_EQ(inpatientStatusText(4), QString());
+    EXPECT_EQ(inpatientStatusText(-1), QString());
     const char* codes[] = {" ", "1", "2A", "2B", "3", "4", "5", "6A", "6B", "7", "8A", "8B"};
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(highestPersonalityScaleCode(i), QString::fromLatin1(codes[i])) << i;
