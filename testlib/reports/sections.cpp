@@ -1,5 +1,11 @@
 #include "sections.h"
 
+#include "adjustmentsection.h"
+#include "allanswerssection.h"
+#include "noteworthysection.h"
+#include "scaledetailsection.h"
+#include "validitysection.h"
+
 #include "fonts.h"
 #include "qstrings.h"
 
@@ -9,9 +15,9 @@ namespace {
 
 // One line per section; a section's routine goes in its line when it is written.
 constexpr ReportSection kSections[kSectionCount] = {
-    {1, 731, DoProfileSection, 0}, {2, 732, nullptr, 10}, {3, 733, nullptr, 10},
-    {4, 734, nullptr, 10},         {5, 735, nullptr, 10}, {6, 736, nullptr, 10},
-    {7, 737, nullptr, 10},         {8, 738, nullptr, 10}, {9, 910, nullptr, 10},
+    {1, 731, DoProfileSection, 0}, {2, 732, DoValiditySection, 10}, {3, 733, DoAdjustmentSection, 10},
+    {4, 734, DoPersonalityPatternSection, 10},         {5, 735, DoSeverePersonalitySection, 10}, {6, 736, DoModerateSyndromeSection, 10},
+    {7, 737, DoSevereSyndromeSection, 10},         {8, 738, DoNoteworthySection, 10}, {9, 910, DoAllAnswersSection, 10},
 };
 
 } // namespace
