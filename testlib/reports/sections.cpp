@@ -2,12 +2,11 @@
 
 #include "adjustmentsection.h"
 #include "allanswerssection.h"
+#include "fonts.h"
 #include "noteworthysection.h"
+#include "qstrings.h"
 #include "scaledetailsection.h"
 #include "validitysection.h"
-
-#include "fonts.h"
-#include "qstrings.h"
 
 #include <QPainter>
 
@@ -15,9 +14,17 @@ namespace {
 
 // One line per section; a section's routine goes in its line when it is written.
 constexpr ReportSection kSections[kSectionCount] = {
-    {1, 731, DoProfileSection, 0}, {2, 732, DoValiditySection, 10}, {3, 733, DoAdjustmentSection, 10},
-    {4, 734, DoPersonalityPatternSection, 10},         {5, 735, DoSeverePersonalitySection, 10}, {6, 736, DoModerateSyndromeSection, 10},
-    {7, 737, DoSevereSyndromeSection, 10},         {8, 738, DoNoteworthySection, 10}, {9, 910, DoAllAnswersSection, 10},
+    // clang-format off
+    {1, 731, DoProfileSection, 0},
+    {2, 732, DoValiditySection, 10},
+    {3, 733, DoAdjustmentSection, 10},
+    {4, 734, DoPersonalityPatternSection, 10},
+    {5, 735, DoSeverePersonalitySection, 10},
+    {6, 736, DoModerateSyndromeSection, 10},
+    {7, 737, DoSevereSyndromeSection, 10},
+    {8, 738, DoNoteworthySection, 10},
+    {9, 910, DoAllAnswersSection, 10},
+    // clang-format on
 };
 
 } // namespace

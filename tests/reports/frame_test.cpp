@@ -149,28 +149,16 @@ TEST_F(ReportFrame, SectionBreakContinuesOnANumberedPage)
 {
     // A section that breaks twice: the pages are numbered on, the caption is repeated with
     // ", fortsat" 20 units below the new page's person header.
-    const QString path = dir.filePath(QStringLiteral("break.pdf"));
-    {
-        QPdfWriter writer(path);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        tessutil::DeviceContext dc(painter);
-        const TestPersonRecord person = testPerson();
-        const ScoreRecord scores = validScores();
-        const QByteArray answers = someAnswers();
-        PageFrame frame(dc, person, kPrintDate);
-        ReportContext ctx{dc, person, scores, answers, 50, 750, &frame};
-        const QFont caption = reportFont(ctx, 20);
-        int y = DoReportNewPage(frame, 50, 750, 20);
-        for (int n = 0; n < 2; ++n) {
-            y = continueOnNewPage(ctx, y, QStringLiteral("Overskrift"), caption, 650);
-            ASSERT_GT(y, 0);
-        }
-        DoReportFooter(frame, 50, 750, frame.nextPageNumber());
-        EXPECT_EQ(frame.pageCounter, 2);
-    }
-    const PdfPages pdf = readPdf(path);
+    const PdfPages pdf = printFramed(
+        dir.filePath(QStringLiteral("break.pdf")), testPerson(), validScores(), someAnswers(),
+        [](ReportContext& ctx, int y) {
+            const QFont caption = reportFont(ctx, 20);
+            for (int n = 0; n < 2; ++n) {
+                y = continueOnNewPage(ctx, y, QStringLiteral("Overskrift"), caption, 650);
+                ASSERT_GT(y, 0);
+            }
+            EXPECT_EQ(ctx.frame->pageCounter, 1);
+        });
     ASSERT_EQ(pdf.pages, 3);
     EXPECT_FALSE(pdf.text(1).contains(QStringLiteral("Side")));
     for (int page : {2, 3}) {

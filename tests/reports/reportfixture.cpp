@@ -2,10 +2,13 @@
 
 #include "drawing.h"
 #include "reportcontext.h"
+#include "reportframe.h"
 #include "reportjob.h"
 
 #include <QFile>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -113,6 +116,28 @@ PdfPages printReport(const QString& folder, const TestPersonRecord& person,
     if (writeReportPdf(path, person, scores, answers, selection, kPrintDate, &error) != 1) {
         ADD_FAILURE() << "report not written: " << qPrintable(error);
         return {};
+    }
+    return readPdf(path);
+}
+
+PdfPages printFramed(const QString& path, const TestPersonRecord& person, const ScoreRecord& scores,
+                     const QByteArray& answers,
+                     const std::function<void(ReportContext&, int top)>& draw)
+{
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        tessutil::DeviceContext dc(painter);
+        PageFrame frame(dc, person, kPrintDate);
+        ReportContext ctx{dc, person, scores, answers, kReportLeft, kReportRight, &frame};
+        const int top = DoReportNewPage(frame, kReportLeft, kReportRight, kReportTop);
+        EXPECT_GT(top, 0);
+        if (top > 0) {
+            draw(ctx, top);
+            DoReportFooter(frame, kReportLeft, kReportRight, frame.nextPageNumber());
+        }
     }
     return readPdf(path);
 }

@@ -49,6 +49,13 @@ PdfPages readPdf(const QString& path);
 PdfPages printReport(const QString& folder, const TestPersonRecord& person,
                      const ScoreRecord& scores, const QByteArray& selection);
 
+// Draws on A4 PDF pages through a page frame, as a section of the print job draws: the first
+// page is started with its headers, draw gets the context and the y below the person header,
+// and the last page is ended with its footer. The pages read back.
+PdfPages printFramed(const QString& path, const TestPersonRecord& person, const ScoreRecord& scores,
+                     const QByteArray& answers,
+                     const std::function<void(ReportContext&, int top)>& draw);
+
 // An image of one logical page at one pixel per unit (800 x 1132), drawn for a printer
 // (printer true) or for the screen; draw receives the report context.
 QImage drawPage(bool printer, const TestPersonRecord& person, const ScoreRecord& scores,

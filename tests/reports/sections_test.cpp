@@ -503,23 +503,9 @@ TEST_F(ReportSections, DetailItemsLowOnThePageContinueOnTheNext)
 {
     // Section 5 started low on its page: the items of S would run into the footer, so the
     // item whose top lies below 950 moves to the next page.
-    const QString path = dir.filePath(QStringLiteral("low.pdf"));
-    {
-        QPdfWriter writer(path);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        tessutil::DeviceContext dc(painter);
-        const TestPersonRecord person = testPerson();
-        const ScoreRecord scores = validScores();
-        const QByteArray answers = answersOf('1');
-        PageFrame frame(dc, person, kPrintDate);
-        ReportContext ctx{dc, person, scores, answers, 50, 750, &frame};
-        ASSERT_GT(DoReportNewPage(frame, 50, 750, 20), 0);
-        EXPECT_GT(DoSeverePersonalitySection(ctx, 700), 0);
-        DoReportFooter(frame, 50, 750, frame.nextPageNumber());
-    }
-    const PdfPages pdf = readPdf(path);
+    const PdfPages pdf = printFramed(
+        dir.filePath(QStringLiteral("low.pdf")), testPerson(), validScores(), answersOf('1'),
+        [](ReportContext& ctx, int) { EXPECT_GT(DoSeverePersonalitySection(ctx, 700), 0); });
     ASSERT_GE(pdf.pages, 2);
     EXPECT_TRUE(pdf.text(1).contains(QStringLiteral("Skizotypal (Skala S)")));
     EXPECT_TRUE(pdf.text(2).startsWith(QStringLiteral("KESTRIN™")));
