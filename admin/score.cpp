@@ -4,12 +4,15 @@
 //
 // Input lines: ID <TAB> SEX <TAB> inpatient status <TAB> answers, the answers being 175
 // characters for items 1..175 or the 176 characters stored in PASECDATA.ANSWERS (position 0
-// not read). A malformed line is skipped with a message naming it; the run goes on.
+// not read). ID is a whole number, SEX 1 or 2, the status 0 to 3, as the program stores them.
+// A malformed line is skipped with a message naming it; the run goes on. A line longer than
+// any answer line stops the run (it is never held in memory).
 //
 // Exit codes: 0 every line scored; 3 lines were skipped; 4 every line scored but a norm
-// lookup failed (its scale's base rate is 0); 1 the input or the database could not be read;
-// 2 wrong arguments.
+// lookup failed (its scale's base rate is 0); 1 the input or the database could not be read,
+// or a line was too long; 2 wrong arguments.
 #include "admincommands.h"
+#include "answerline.h"
 #include "batchscoring.h"
 #include "commandline.h"
 #include "connection.h"
@@ -18,42 +21,14 @@
 #include "scoring.h"
 
 #include <QFile>
-#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace {
 
-constexpr size_t kItems = 175;
 constexpr int kExitSkipped = 3;
 constexpr int kExitNormFailed = 4;
-
-bool parseInt(std::string_view text, int* value)
-{
-    if (text.empty())
-        return false;
-    if (text.front() == '+')
-        text.remove_prefix(1);
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
-std::vector<std::string_view> splitTabs(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
-        if (tab == std::string_view::npos)
-            return fields;
-        start = tab + 1;
-    }
-}
 
 void complain(long lineNumber, const char* text)
 {
@@ -100,59 +75,43 @@ int adminScore(const QString& inputFile)
     const std::string header = scoreHeaderLine() + '\n';
     std::fwrite(header.data(), 1, header.size(), stdout);
     std::string out;
-    std::string line;
     ScoreRecord record;
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF"))
-            line.erase(0, 3); // the byte-order mark some editors write first
-        if (line.empty())
+    AnswerLineReader reader(in);
+    AnswerLine parsed;
+    std::string reason;
+    bool tooLong = false;
+    for (AnswerLineReader::Result r; (r = reader.next()) != AnswerLineReader::Result::End;) {
+        lineNumber = reader.number();
+        if (r == AnswerLineReader::Result::Failed)
+            break;
+        if (r == AnswerLineReader::Result::TooLong) {
+            // Not an answer file, or one whose line breaks are lost: the rest is not read.
+            const std::string text = "længere end " + std::to_string(kLongestAnswerLine) +
+                                     " tegn, så den er ingen svarlinje; læsningen stopper her.";
+            complain(lineNumber, text.c_str());
+            tooLong = true;
+            break;
+        }
+        const LineCheck check = checkAnswerLine(reader.line(), lineNumber, parsed, reason);
+        if (check == LineCheck::Blank)
             continue; // a blank line carries no test
-        const std::vector<std::string_view> f = splitTabs(line);
-        int id = 0, sex = 0, status = 0;
-        if (f.size() != 4) {
-            const std::string text = "sprunget over: " + std::to_string(f.size()) +
-                                     " felter, ventede 4 adskilt af tabulator "
-                                     "(ID, køn, indlæggelse, svar).";
-            complain(lineNumber, text.c_str());
+        if (check == LineCheck::Skipped) {
+            complain(lineNumber, reason.c_str());
             ++skipped;
             continue;
         }
-        if (!parseInt(f[0], &id) || !parseInt(f[1], &sex) || !parseInt(f[2], &status)) {
-            complain(lineNumber, "sprunget over: ID, køn og indlæggelse skal være hele tal.");
-            ++skipped;
-            continue;
-        }
-        std::string answers(f[3]);
-        if (answers.size() == kItems) {
-            answers.insert(answers.begin(), ' '); // position 0 holds no answer
-        } else if (answers.size() != kItems + 1) {
-            const std::string text = "sprunget over: svarene har " +
-                                     std::to_string(answers.size()) +
-                                     " tegn, ventede 175 (eller 176 som i databasen).";
-            complain(lineNumber, text.c_str());
-            ++skipped;
-            continue;
-        }
-        std::string odd;
-        for (size_t item = 1; item <= kItems; ++item) {
-            const char a = answers[item];
-            if (a != '1' && a != '2' && a != '9')
-                odd += (odd.empty() ? "" : ", ") + std::to_string(item);
-        }
-        if (!odd.empty()) {
-            const std::string text = "advarsel: svaret på spørgsmål " + odd +
+        if (!parsed.oddItems.empty()) {
+            const std::string text = "advarsel: svaret på spørgsmål " + parsed.oddItems +
                                      " er hverken 1, 2 eller 9 og tælles ikke med "
                                      "(heller ikke som ubesvaret).";
             complain(lineNumber, text.c_str());
         }
 
-        scorer.score(record, QByteArrayView(answers.data(), qsizetype(answers.size())), sex,
-                     status);
+        scorer.score(record,
+                     QByteArrayView(parsed.answers.data(), qsizetype(parsed.answers.size())),
+                     parsed.sex, parsed.status);
         out.clear();
-        appendScoreLine(out, id, record);
+        appendScoreLine(out, parsed.id, record);
         out += '\n';
         std::fwrite(out.data(), 1, out.size(), stdout);
         ++scored;
@@ -160,6 +119,12 @@ int adminScore(const QString& inputFile)
     std::fflush(stdout);
     if (in.bad()) {
         std::fprintf(stderr, "kestrin-admin: læsningen stoppede efter linje %ld.\n", lineNumber);
+        return 1;
+    }
+    if (tooLong) {
+        std::fprintf(stderr,
+                     "kestrin-admin: %ld linjer scoret, %ld sprunget over, resten ikke læst.\n",
+                     scored, skipped);
         return 1;
     }
     if (scorer.testsWithFailedLookup() > 0)
@@ -175,13 +140,15 @@ int adminScore(const QString& inputFile)
 
 int scoreCommand(const QStringList& args)
 {
-    CommandLine line(QStringLiteral("score"), QStringLiteral("[FIL]"),
-                     QStringLiteral("Scorer svarlinjer (ID, køn, indlæggelse, svar adskilt af "
-                                    "tabulator) mod installationens normer og skriver alle "
-                                    "skalaværdier og validiteten, én linje pr. test.\n"
-                                    "Afslutningskode: 0 alt scoret, 3 linjer sprunget over, "
-                                    "4 et normopslag mislykkedes, 1 input eller database kan "
-                                    "ikke læses, 2 forkerte argumenter."));
+    CommandLine line(
+        QStringLiteral("score"), QStringLiteral("[FIL]"),
+        QStringLiteral(
+            "Scorer svarlinjer (ID, køn 1 eller 2, indlæggelse 0 "
+            "til 3, svar adskilt af tabulator) mod installationens normer og skriver alle "
+            "skalaværdier og validiteten, én linje pr. test.\n"
+            "Afslutningskode: 0 alt scoret, 3 linjer sprunget over, "
+            "4 et normopslag mislykkedes, 1 input eller database kan "
+            "ikke læses, 2 forkerte argumenter."));
     line.addArgument(QStringLiteral("FIL"),
                      QStringLiteral("svarlinjerne (standard input uden FIL)"),
                      QStringLiteral("[FIL]"));

@@ -70,8 +70,10 @@ int DoListPersons(const PersonListSink& list, int sortColumn, bool descending)
     db::Statement stmt(app().dbc);
     if (!stmt.valid())
         return DoShowDbError(SQL_NULL_HSTMT);
+    // A failed execution is reported once; fetching from the failed statement would only add
+    // a second box ("Function sequence error") to the driver's real cause.
     if (!db::succeeded(db::execDirect(stmt, listQuery(sortColumn, descending))))
-        DoShowDbError(stmt);
+        return DoShowDbError(stmt);
 
     PersonListColumns columns;
     columns.bind(stmt);
@@ -101,13 +103,14 @@ bool DoReadPerson(int id)
     db::Statement stmt(a.dbc);
     if (!stmt.valid())
         return DoShowDbError(SQL_NULL_HSTMT);
-    if (!db::succeeded(db::execDirect(stmt, personSelect(id))))
-        DoShowDbError(stmt);
+    // A failed execution is reported once, without fetching from the failed statement.
+    const bool executed = db::succeeded(db::execDirect(stmt, personSelect(id)));
     PersonRowColumns row;
-    row.bind(stmt);
+    if (executed)
+        row.bind(stmt);
 
     bool ok = false;
-    if (!db::fetched(SQLFetch(stmt))) {
+    if (!executed || !db::fetched(SQLFetch(stmt))) {
         DoShowDbError(stmt);
     } else {
         // The test date is not taken: it keeps its value.

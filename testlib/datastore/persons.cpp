@@ -59,14 +59,14 @@ int DoReadPersonRow()
     db::Statement stmt(rs.dbc);
     if (!stmt.valid())
         return DoDbErrorBox(SQL_NULL_HSTMT);
-    if (!db::succeeded(db::execDirect(stmt, personSelect(rs.personId))))
-        DoDbErrorBox(stmt);
-
+    // A failed execution is reported once, without fetching from the failed statement.
+    const bool executed = db::succeeded(db::execDirect(stmt, personSelect(rs.personId)));
     PersonRowColumns row;
-    row.bind(stmt);
+    if (executed)
+        row.bind(stmt);
 
     int result = 0;
-    if (db::fetched(SQLFetch(stmt))) {
+    if (executed && db::fetched(SQLFetch(stmt))) {
         row.fill(rs.person, rs.personId, true);
         result = 1;
     } else {

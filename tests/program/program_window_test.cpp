@@ -3,6 +3,7 @@
 #include "appstate.h"
 #include "mainwindow.h"
 #include "messagebox.h"
+#include "odbc.h"
 #include "programfixture.h"
 #include "pstrings.h"
 #include "registration.h"
@@ -936,4 +937,36 @@ TEST_F(EarlierTestsPg, ServerDatabaseDroppedUnderTheProgram)
     EXPECT_EQ(list()->model()->rowCount(), 0);
     click(button(90));
     EXPECT_EQ(app().currentScreen, StartScreen);
+}
+
+// The program's connection is ended by the server (as when the network or the server
+// fails) while the register is open: removing a person shows the driver's text once, and
+// no second box about a statement used after the failure; nothing is removed.
+TEST_F(EarlierTestsPg, ALostConnectionDuringARemovalIsReportedOnce)
+{
+    addThree();
+    open();
+    clickRow(0); // P17
+    // The server process that serves the program's connection, asked on that connection.
+    db::IntColumn pid;
+    {
+        db::Statement stmt(app().dbc);
+        ASSERT_TRUE(db::succeeded(db::execDirect(stmt, QStringLiteral("SELECT pg_backend_pid()"))));
+        ASSERT_TRUE(db::succeeded(pid.bind(stmt, 1)));
+        ASSERT_TRUE(db::fetched(SQLFetch(stmt)));
+    }
+    db::commit(app().env, app().dbc);
+    ASSERT_EQ(db->scalar(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.get())), u"1");
+    click(button(93));
+    const auto messages = takeMessages();
+    QStringList texts;
+    for (const auto& m : messages)
+        texts << m.text;
+    ASSERT_EQ(messages.size(), 1) << texts.join(u'\n').toStdString();
+    EXPECT_FALSE(messages[0].text.isEmpty()) << "the driver's text";
+    EXPECT_FALSE(messages[0].text.contains(u"sequence", Qt::CaseInsensitive))
+        << messages[0].text.toStdString();
+    EXPECT_EQ(messages[0].caption, u"KESTRIN");
+    EXPECT_EQ(column(0), QStringList({"P17", "Anna", "Bent"}));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PERSONALDATA")), u"3");
 }

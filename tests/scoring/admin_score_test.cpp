@@ -243,6 +243,109 @@ TEST(AdminScore, MalformedLinesAreSkippedAndNamed)
               1);
 }
 
+// ID, SEX and inpatient status are taken only as the program stores them: a whole number,
+// 1 or 2, 0 to 3. Every other text skips its line with its number, and the exit code says so.
+TEST(AdminScore, OnlyStoredCodesAreScored)
+{
+    QTemporaryDir folder, settings;
+    ASSERT_EQ(runTool(folder.path(), {QStringLiteral("init")}, {}, settings.path()).code, 0);
+
+    struct Case {
+        const char *id, *sex, *status;
+        bool scored;
+    };
+    const Case cases[] = {
+        {"1", "1", "0", true},
+        {"2", "2", "3", true},
+        {"-2147483648", "1", "1", true},
+        {"2147483647", "2", "2", true},
+        {"007", "1", "1", true},
+        {"3", "0", "1", false},  // sex not given
+        {"4", "7", "1", false},  // no such sex
+        {"5", "-1", "1", false}, // negative sex
+        {"6", "01", "1", false}, // a code is one digit
+        {"7", "+1", "1", false},
+        {"8", "1", "9", false},  // no such status
+        {"9", "1", "-3", false}, // negative status
+        {"10", "1", "4", false},
+        {"11", "1", " 1", false},
+        {"+-5", "1", "1", false}, // two signs
+        {"+5", "1", "1", false},  // a plus sign is not stored
+        {"--5", "1", "1", false},
+        {"-", "1", "1", false},
+        {"5x", "1", "1", false},
+        {" 5", "1", "1", false},
+        {"", "1", "1", false},
+        {"2147483648", "1", "1", false}, // beyond 32 bits
+        {"-2147483649", "1", "1", false},
+        {"1e3", "1", "1", false},
+        {"0x10", "1", "1", false},
+    };
+    QByteArray input;
+    for (const Case& c : cases)
+        input +=
+            QByteArray(c.id) + '\t' + c.sex + '\t' + c.status + '\t' + QByteArray(175, '2') + '\n';
+    const ToolRun run = runTool(folder.path(), {QStringLiteral("score")}, input, settings.path());
+    EXPECT_EQ(run.code, 3) << run.err.toStdString();
+    const std::vector<Row> rows = parse(run.out);
+    QStringList scoredIds;
+    for (const Row& row : rows)
+        scoredIds << row.at(QStringLiteral("ID"));
+    QStringList expectedIds;
+    for (const Case& c : cases)
+        if (c.scored)
+            expectedIds << QString::number(QByteArray(c.id).toLongLong());
+    EXPECT_EQ(scoredIds, expectedIds) << run.err.toStdString();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString said = QStringLiteral("kestrin-admin: linje %1: sprunget over").arg(i + 1);
+        EXPECT_EQ(run.err.contains(said), !cases[i].scored)
+            << cases[i].id << " " << cases[i].sex << " " << cases[i].status;
+    }
+}
+
+// A line longer than any answer line stops the run with its number, after the lines before
+// it are scored, and is never read whole: /dev/zero ends at once. The longest valid line (a
+// first line with a byte-order mark, the lowest ID, the stored 176 answers and a carriage
+// return) is scored; one character more is too long.
+TEST(AdminScore, ALineLongerThanAnyAnswerLineEndsTheRun)
+{
+    QTemporaryDir folder, settings;
+    ASSERT_EQ(runTool(folder.path(), {QStringLiteral("init")}, {}, settings.path()).code, 0);
+
+    const ToolRun zero = runTool(
+        folder.path(), {QStringLiteral("score"), QStringLiteral("/dev/zero")}, {}, settings.path());
+    EXPECT_EQ(zero.code, 1);
+    EXPECT_TRUE(zero.err.contains(u"kestrin-admin: linje 1: længere end 196 tegn"))
+        << zero.err.toStdString();
+    EXPECT_EQ(parse(zero.out).size(), 0u);
+
+    const QByteArray longest = "\xEF\xBB\xBF-2147483648\t1\t0\t" + QByteArray(176, '1') + "\r";
+    ASSERT_EQ(longest.size(), 196);
+    const QByteArray input = longest + "\n" + line(2, 2, 1, QByteArray(175, '2')) + "3\t1\t1\t" +
+                             QByteArray(173, '2') + "\n" +        // skipped
+                             QByteArray(50'000'000, 'x') + "\n" + // line 4
+                             line(5, 1, 1, QByteArray(175, '2'));
+    const ToolRun run = runTool(folder.path(), {QStringLiteral("score")}, input, settings.path());
+    EXPECT_EQ(run.code, 1) << run.err.toStdString();
+    const std::vector<Row> rows = parse(run.out);
+    ASSERT_EQ(rows.size(), 2u) << run.err.toStdString();
+    EXPECT_EQ(value(rows[0], QStringLiteral("ID")), -2147483647 - 1);
+    EXPECT_EQ(value(rows[1], QStringLiteral("ID")), 2);
+    EXPECT_TRUE(run.err.contains(u"kestrin-admin: linje 3: sprunget over"))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(u"kestrin-admin: linje 4: længere end 196 tegn"))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(u"2 linjer scoret, 1 sprunget over, resten ikke læst"))
+        << run.err.toStdString();
+
+    const ToolRun oneMore =
+        runTool(folder.path(), {QStringLiteral("score")},
+                QByteArray("1\t1\t0\t") + QByteArray(176 + 15, '1') + "\n", settings.path());
+    EXPECT_EQ(oneMore.code, 1);
+    EXPECT_TRUE(oneMore.err.contains(u"linje 1: længere end 196 tegn"))
+        << oneMore.err.toStdString();
+}
+
 // On an installation of either engine every column equals the scoring done in process on
 // the same database; a norm row removed turns into lines on standard error naming the scale
 // for the first test that misses it and a count of all such tests, the base rate 0, and exit
@@ -265,8 +368,9 @@ TEST_P(AdminScoreDb, EveryColumnMatchesTheScoringAndNormFailuresAreReported)
         QByteArray a(175, '2');
         for (char& c : a)
             c = choices[random() % 5];
-        tests.emplace_back(100 + i, i % 3, i % 4, a);
-        input += line(100 + i, i % 3, i % 4, a);
+        const int sex = i % 3 == 1 ? 1 : 2;
+        tests.emplace_back(100 + i, sex, i % 4, a);
+        input += line(100 + i, sex, i % 4, a);
     }
 
     NormTable norms;
