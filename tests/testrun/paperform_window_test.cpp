@@ -47,11 +47,6 @@ QImage shown(TestRunWindow* w)
     return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-QPoint centre(const QRect& r)
-{
-    return r.topLeft() + QPoint(r.width() / 2, r.height() / 2);
-}
-
 } // namespace
 
 class PaperFormWindow : public RunWindowTest {
@@ -95,7 +90,7 @@ TEST_P(PaperFormWindow, KeyedAnswersAreStoredWithHighestItemZero)
             clickAt(w, layout.numberEnd[50] + QPoint(-5, 5)); // the number clears
             expected[50] = '9';
             EXPECT_EQ(rs.paperCursor, 51);
-            clickAt(w, centre(layout.falseCircle(120)));
+            clickAt(w, layout.falseCircle(120).center());
             expected[120] = '2';
             EXPECT_EQ(rs.paperCursor, 121);
             clickAt(w, {5, 790}); // nothing

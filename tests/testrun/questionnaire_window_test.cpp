@@ -60,11 +60,6 @@ bool plain(const QImage& image, const QRect& area, const QColor& colour)
     return true;
 }
 
-QPoint centre(const QRect& box)
-{
-    return box.topLeft() + QPoint(box.width() / 2, box.height() / 2);
-}
-
 } // namespace
 
 class QuestionnaireWindow : public RunWindowTest {
@@ -129,7 +124,7 @@ TEST_P(QuestionnaireWindow, AWholeRunByKeysStoresWhatWasTyped)
                     sideBack = true;
                     clickAt(w, {650, 240}); // "Tilbage" side button
                     ASSERT_EQ(rs.currentItem, 79);
-                    clickAt(w, centre(rs.trueBoxes[79]));
+                    clickAt(w, rs.trueBoxes[79].center());
                     expected[79] = '1';
                     continue;
                 }
@@ -139,7 +134,7 @@ TEST_P(QuestionnaireWindow, AWholeRunByKeysStoresWhatWasTyped)
                 }
                 if (item == 120) {
                     QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier,
-                                       centre(rs.falseBoxes[120]));
+                                       rs.falseBoxes[120].center());
                     settle(w);
                     expected[120] = '2';
                     continue;
@@ -207,7 +202,7 @@ TEST_P(QuestionnaireWindow, ADoubleClickAnswersOnlyThatItem)
             TestRunState& rs = runState();
             toFirstItem(w);
             ASSERT_EQ(rs.currentItem, 1);
-            const QPoint box = centre(rs.trueBoxes[1]);
+            const QPoint box = rs.trueBoxes[1].center();
             QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, box);
             settle(w);
             EXPECT_EQ(rs.currentItem, 2);
