@@ -214,6 +214,13 @@ TEST_P(QuestionnaireWindow, ADoubleClickAnswersOnlyThatItem)
             EXPECT_EQ(rs.currentItem, 3);
             EXPECT_EQ(rs.answers.mid(1, 3), QByteArray("119"));
             EXPECT_EQ(rs.highestItem, 2);
+            // Keys the item page has no use for change nothing.
+            for (Qt::Key key : {Qt::Key_3, Qt::Key_A, Qt::Key_Left, Qt::Key_Space, Qt::Key_Down,
+                                Qt::Key_Up, Qt::Key_Tab})
+                press(w, key);
+            EXPECT_EQ(rs.currentItem, 3);
+            EXPECT_EQ(rs.answers.mid(1, 3), QByteArray("119"));
+            EXPECT_EQ(rs.windowMode, ModeItems);
         },
         &opened);
     EXPECT_TRUE(opened);
