@@ -1,5 +1,6 @@
 #include "connection.h"
 
+#include "dbconnect.h"
 #include "installsettings.h"
 #include "odbc.h"
 
@@ -23,12 +24,7 @@ bool usesEmbeddedDatabase()
 
 AdminConnection::~AdminConnection()
 {
-    if (dbc != SQL_NULL_HDBC) {
-        SQLDisconnect(dbc);
-        SQLFreeConnect(dbc);
-    }
-    if (env != SQL_NULL_HENV)
-        SQLFreeEnv(env);
+    db::closeConnection(&env, &dbc);
 }
 
 void AdminConnection::printError(SQLHSTMT stmt, const QString& what) const
@@ -67,21 +63,15 @@ bool AdminConnection::open(const QString& databaseFile)
     embedded = settings.connectionTemplate.contains(u"SQLite", Qt::CaseInsensitive);
     if (!settingsCarried(settings, database))
         return false;
-    if (SQLAllocEnv(&env) != SQL_SUCCESS || SQLAllocConnect(env, &dbc) != SQL_SUCCESS) {
+    QString text = formatConnectionString(settings.connectionTemplate, database, workgroupPath(),
+                                          settings.user, settings.password);
+    settings.password.fill(u'\0');
+    const SQLRETURN rc = db::openConnection(text, &env, &dbc);
+    text.fill(u'\0');
+    if (env == SQL_NULL_HENV || dbc == SQL_NULL_HDBC) {
         std::fprintf(stderr, "kestrin-admin: ODBC kan ikke startes\n");
         return false;
     }
-    QByteArray text = formatConnectionString(settings.connectionTemplate, database, workgroupPath(),
-                                             settings.user, settings.password)
-                          .toUtf8();
-    settings.password.fill(u'\0');
-    SQLCHAR out[2048] = {};
-    SQLSMALLINT outLength = 0;
-    const SQLRETURN rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
-                                          static_cast<SQLSMALLINT>(text.size()), out, sizeof out,
-                                          &outLength, SQL_DRIVER_NOPROMPT);
-    text.fill('\0');
-    std::fill(std::begin(out), std::end(out), SQLCHAR(0));
     if (!db::fetched(rc)) {
         printError(SQL_NULL_HSTMT, QStringLiteral("tilslutning til databasen mislykkedes"));
         return false;

@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "appstate.h"
+#include "dbconnect.h"
 #include "installsettings.h"
 #include "odbc.h"
 #include "pstrings.h"
@@ -48,25 +49,10 @@ int DoConnect(const QString& databasePath, const QString& user, const QString& p
     const QString templ = readInstallSettings().connectionTemplate;
     if (!connectionValuesCarried(templ, databasePath, user, password, workgroupPath))
         return 0;
-    if (SQLAllocEnv(&a.env) != SQL_SUCCESS) {
-        a.env = SQL_NULL_HENV;
-        return DoShowDbError(SQL_NULL_HSTMT);
-    }
-    if (SQLAllocConnect(a.env, &a.dbc) != SQL_SUCCESS) {
-        a.dbc = SQL_NULL_HDBC;
-        return DoShowDbError(SQL_NULL_HSTMT);
-    }
-    QByteArray text = formatConnectionString(templ, databasePath, workgroupPath, user, password)
-                          .left(2047)
-                          .toUtf8();
-    SQLCHAR out[2048] = {};
-    SQLSMALLINT outLength = 0;
-    const SQLRETURN rc = SQLDriverConnect(a.dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
-                                          static_cast<SQLSMALLINT>(text.size()), out, sizeof out,
-                                          &outLength, SQL_DRIVER_COMPLETE);
-    // The completed string may carry the password: wipe both copies.
-    text.fill('\0');
-    std::fill(std::begin(out), std::end(out), SQLCHAR(0));
+    QString text =
+        formatConnectionString(templ, databasePath, workgroupPath, user, password).left(2047);
+    const SQLRETURN rc = db::openConnection(text, &a.env, &a.dbc, SQL_DRIVER_COMPLETE);
+    text.fill(u'\0');
     if (!db::fetched(rc))
         return DoShowDbError(SQL_NULL_HSTMT);
     return DoCheckDatabase();
@@ -95,14 +81,5 @@ int DoCheckDatabase()
 
 void DoDisconnect()
 {
-    ProgramState& a = app();
-    if (a.dbc != SQL_NULL_HDBC) {
-        SQLDisconnect(a.dbc);
-        SQLFreeConnect(a.dbc);
-        a.dbc = SQL_NULL_HDBC;
-    }
-    if (a.env != SQL_NULL_HENV) {
-        SQLFreeEnv(a.env);
-        a.env = SQL_NULL_HENV;
-    }
+    db::closeConnection(&app().env, &app().dbc);
 }

@@ -6,6 +6,7 @@
 // and their ratio (goal: the export within 3 times the floor).
 // Usage: export_bench [tests, default 100000]
 #include "admincommands.h"
+#include "dbconnect.h"
 #include "exportfile.h"
 #include "installsettings.h"
 #include "odbc.h"
@@ -87,17 +88,11 @@ int main(int argc, char** argv)
         return 1;
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
-    QByteArray connection =
-        formatConnectionString(defaultConnectionTemplate(),
-                               QDir(folder.path()).filePath(QStringLiteral("KESTRIN.mdb")),
-                               QDir(folder.path()).filePath(QStringLiteral("vadiv.mdw")), {}, {})
-            .toUtf8();
-    SQLCHAR out[1024];
-    SQLSMALLINT outLength = 0;
-    if (SQLAllocEnv(&env) != SQL_SUCCESS || SQLAllocConnect(env, &dbc) != SQL_SUCCESS ||
-        !db::fetched(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(connection.data()),
-                                      SQL_NTS, out, sizeof out, &outLength, SQL_DRIVER_NOPROMPT))) {
-        std::fprintf(stderr, "export_bench: no connection to the benchmark database\n");
+    const QString connection = formatConnectionString(
+        defaultConnectionTemplate(), QDir(folder.path()).filePath(QStringLiteral("KESTRIN.mdb")),
+        QDir(folder.path()).filePath(QStringLiteral("vadiv.mdw")), {}, {});
+    if (!db::fetched(db::openConnection(connection, &env, &dbc))) {
+        std::fprintf(stderr, "%s: no connection to the benchmark database\n", argv[0]);
         return 1;
     }
 
@@ -167,8 +162,6 @@ int main(int argc, char** argv)
                 exportSeconds / floorSeconds);
     std::printf("  failures reported: %ld\n", failures);
 
-    SQLDisconnect(dbc);
-    SQLFreeConnect(dbc);
-    SQLFreeEnv(env);
+    db::closeConnection(&env, &dbc);
     return failures == 0 && result.rows == tests && floorRows == tests ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 //  3. kestrin-admin score, the whole process, on 100,000 answer lines against that ceiling.
 // Usage: scoring_bench [seconds per measurement, default 2]
 #include "admincommands.h"
+#include "dbconnect.h"
 #include "installsettings.h"
 #include "normtable.h"
 #include "odbc.h"
@@ -66,17 +67,11 @@ int main(int argc, char** argv)
         return 1;
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
-    QByteArray connection =
-        formatConnectionString(defaultConnectionTemplate(),
-                               QDir(folder.path()).filePath(QStringLiteral("KESTRIN.mdb")),
-                               QDir(folder.path()).filePath(QStringLiteral("vadiv.mdw")), {}, {})
-            .toUtf8();
-    SQLCHAR out[1024];
-    SQLSMALLINT outLength = 0;
-    if (SQLAllocEnv(&env) != SQL_SUCCESS || SQLAllocConnect(env, &dbc) != SQL_SUCCESS ||
-        !db::fetched(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(connection.data()),
-                                      SQL_NTS, out, sizeof out, &outLength, SQL_DRIVER_NOPROMPT))) {
-        std::fprintf(stderr, "scoring_bench: no connection to the benchmark database\n");
+    const QString connection = formatConnectionString(
+        defaultConnectionTemplate(), QDir(folder.path()).filePath(QStringLiteral("KESTRIN.mdb")),
+        QDir(folder.path()).filePath(QStringLiteral("vadiv.mdw")), {}, {});
+    if (!db::fetched(db::openConnection(connection, &env, &dbc))) {
+        std::fprintf(stderr, "%s: no connection to the benchmark database\n", argv[0]);
         return 1;
     }
 
@@ -174,8 +169,6 @@ int main(int argc, char** argv)
                 "(checksum %ld)\n",
                 failures, differing, checksum);
 
-    SQLDisconnect(dbc);
-    SQLFreeConnect(dbc);
-    SQLFreeEnv(env);
+    db::closeConnection(&env, &dbc);
     return failures == 0 && differing == 0 && adminExit == 0 ? 0 : 1;
 }

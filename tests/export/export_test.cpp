@@ -2,6 +2,7 @@
 // register, the score columns against the per-test norm lookups, the mends (no split rows,
 // code-page replacements counted, one report for many tests with a missing norm value),
 // cancelling, and a failing output or database.
+#include "dbconnect.h"
 #include "exportfile.h"
 #include "installsettings.h"
 #include "odbc.h"
@@ -390,17 +391,11 @@ TEST(ExportFailures, ADatabaseLockedByAnotherWorkstationIsReported)
     // This workstation waits briefly for the lock.
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
-    ASSERT_EQ(SQLAllocEnv(&env), SQL_SUCCESS);
-    ASSERT_EQ(SQLAllocConnect(env, &dbc), SQL_SUCCESS);
-    QByteArray text =
+    ASSERT_TRUE(db::fetched(db::openConnection(
         formatConnectionString(db->connectionTemplate().replace(QStringLiteral("Timeout=10000"),
                                                                 QStringLiteral("Timeout=100")),
-                               db->folder() + QStringLiteral("/KESTRIN.mdb"), {}, {}, {})
-            .toUtf8();
-    SQLCHAR out[1024];
-    SQLSMALLINT n = 0;
-    ASSERT_TRUE(db::fetched(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
-                                             SQL_NTS, out, sizeof out, &n, SQL_DRIVER_NOPROMPT)));
+                               db->folder() + QStringLiteral("/KESTRIN.mdb"), {}, {}, {}),
+        &env, &dbc)));
     QStringList errors;
     ExportHooks h;
     h.showDbError = [&](SQLHSTMT stmt) { errors << db::firstDiagnostic(env, dbc, stmt).message; };
@@ -412,12 +407,8 @@ TEST(ExportFailures, ADatabaseLockedByAnotherWorkstationIsReported)
     ASSERT_FALSE(errors.isEmpty());
     EXPECT_TRUE(errors.first().contains(QStringLiteral("locked"))) << errors.first().toStdString();
     EXPECT_EQ(buffer.data(), line({"NID", "NAVN"}));
-    SQLDisconnect(dbc);
-    SQLFreeConnect(dbc);
-    SQLFreeEnv(env);
-    SQLDisconnect(lockDbc);
-    SQLFreeConnect(lockDbc);
-    SQLFreeEnv(lockEnv);
+    db::closeConnection(&env, &dbc);
+    db::closeConnection(&lockEnv, &lockDbc);
 }
 
 TEST(ExportGroups, ListsAreParsed)

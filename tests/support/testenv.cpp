@@ -1,6 +1,7 @@
 #include "testenv.h"
 
 #include "admincommands.h"
+#include "dbconnect.h"
 #include "installsettings.h"
 #include "odbc.h"
 #include "settings.h"
@@ -38,25 +39,12 @@ void setInstallSettings(const QString& connectionTemplate, const QString& user,
 
 static bool connectWith(const QString& connection, SQLHENV* env, SQLHDBC* dbc)
 {
-    *env = SQL_NULL_HENV;
-    *dbc = SQL_NULL_HDBC;
-    if (SQLAllocEnv(env) != SQL_SUCCESS || SQLAllocConnect(*env, dbc) != SQL_SUCCESS)
-        return false;
-    QByteArray text = connection.toUtf8();
-    SQLCHAR out[2048];
-    SQLSMALLINT n = 0;
-    return db::fetched(SQLDriverConnect(*dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
-                                        SQL_NTS, out, sizeof out, &n, SQL_DRIVER_NOPROMPT));
+    return db::fetched(db::openConnection(connection, env, dbc));
 }
 
 static void disconnect(SQLHENV env, SQLHDBC dbc)
 {
-    if (dbc) {
-        SQLDisconnect(dbc);
-        SQLFreeConnect(dbc);
-    }
-    if (env)
-        SQLFreeEnv(env);
+    db::closeConnection(&env, &dbc);
 }
 
 static QString pgPassword()
