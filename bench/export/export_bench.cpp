@@ -5,10 +5,9 @@
 //  2. the export of all eleven groups (scoring included) in the export file's format;
 // and their ratio (goal: the export within 3 times the floor).
 // Usage: export_bench [tests, default 100000]
-#include "admincommands.h"
+#include "benchdatabase.h"
 #include "dbconnect.h"
 #include "exportfile.h"
-#include "installsettings.h"
 #include "odbc.h"
 
 #include <QCoreApplication>
@@ -78,23 +77,14 @@ long bareFetch(SQLHDBC dbc, const QString& path)
 int main(int argc, char** argv)
 {
     QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", QDir(folder.path()).filePath(QStringLiteral("user")).toUtf8());
-    qputenv("XDG_CONFIG_DIRS", QDir(folder.path()).filePath(QStringLiteral("machine")).toUtf8());
+    useSettingsIn(folder.path());
     QCoreApplication application(argc, argv);
     const int tests = argc > 1 ? std::max(100, std::atoi(argv[1])) : 100000;
 
-    QDir::setCurrent(folder.path());
-    if (adminInit() != 0)
-        return 1;
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
-    const QString connection = formatConnectionString(
-        defaultConnectionTemplate(), QDir(folder.path()).filePath(QStringLiteral("KESTRIN.mdb")),
-        QDir(folder.path()).filePath(QStringLiteral("vadiv.mdw")), {}, {});
-    if (!db::fetched(db::openConnection(connection, &env, &dbc))) {
-        std::fprintf(stderr, "%s: no connection to the benchmark database\n", argv[0]);
+    if (!openBenchDatabase(folder.path(), &env, &dbc))
         return 1;
-    }
 
     // The register: one person per completed test, three kinds of answer strings.
     const QString a1 = QStringLiteral("0") + QString(175, u'1');

@@ -5,9 +5,8 @@
 //     table), which is the ceiling the first approaches;
 //  3. kestrin-admin score, the whole process, on 100,000 answer lines against that ceiling.
 // Usage: scoring_bench [seconds per measurement, default 2]
-#include "admincommands.h"
+#include "benchdatabase.h"
 #include "dbconnect.h"
-#include "installsettings.h"
 #include "normtable.h"
 #include "odbc.h"
 #include "scoring.h"
@@ -57,23 +56,14 @@ int main(int argc, char** argv)
 {
     QTemporaryDir folder;
     // Settings of this run only: the installation tool's embedded default.
-    qputenv("XDG_CONFIG_HOME", QDir(folder.path()).filePath(QStringLiteral("user")).toUtf8());
-    qputenv("XDG_CONFIG_DIRS", QDir(folder.path()).filePath(QStringLiteral("machine")).toUtf8());
+    useSettingsIn(folder.path());
     QCoreApplication application(argc, argv);
     const double seconds = argc > 1 ? std::max(0.3, std::atof(argv[1])) : 2.0;
 
-    QDir::setCurrent(folder.path());
-    if (adminInit() != 0)
-        return 1;
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
-    const QString connection = formatConnectionString(
-        defaultConnectionTemplate(), QDir(folder.path()).filePath(QStringLiteral("KESTRIN.mdb")),
-        QDir(folder.path()).filePath(QStringLiteral("vadiv.mdw")), {}, {});
-    if (!db::fetched(db::openConnection(connection, &env, &dbc))) {
-        std::fprintf(stderr, "%s: no connection to the benchmark database\n", argv[0]);
+    if (!openBenchDatabase(folder.path(), &env, &dbc))
         return 1;
-    }
 
     std::mt19937 random(2026);
     static const char choices[] = {'1', '2', '2', '1', '9', '2'};
