@@ -21,6 +21,8 @@ packages=(
   cups-daemon cups-client cups-server-common
   # screenshots of the X server: xwd and its conversion to PNG
   x11-apps netpbm
+  # the fuzz targets (CMake preset "fuzz"): clang with libFuzzer and the sanitizers
+  clang libclang-rt-14-dev
 )
 
 SUDO=""
