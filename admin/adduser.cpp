@@ -40,7 +40,7 @@ int adminAddUser(const QString& name)
         db::TextParam user(name);
         db::IntColumn count;
         if (!db::succeeded(db::prepare(check, "SELECT COUNT(*) FROM SEC WHERE USERID = ?")) ||
-            !db::succeeded(user.bind(check, 1, 64)) || !db::fetched(SQLExecute(check)) ||
+            !db::succeeded(user.bind(check, 1, 64)) || !db::fetched(db::execute(check)) ||
             !db::succeeded(count.bind(check, 1)) || !db::fetched(SQLFetch(check))) {
             c.printError(check, QStringLiteral("SEC kan ikke læses"));
             return 1;
@@ -55,7 +55,7 @@ int adminAddUser(const QString& name)
     db::TextParam user(name), value(QString::fromLatin1(hashed));
     if (!db::succeeded(db::prepare(insert, "INSERT INTO SEC (USERID, PASSWORD) VALUES (?, ?)")) ||
         !db::succeeded(user.bind(insert, 1, 64)) || !db::succeeded(value.bind(insert, 2, 255)) ||
-        !db::fetched(SQLExecute(insert))) {
+        !db::fetched(db::execute(insert))) {
         c.printError(insert, QStringLiteral("brugeren kan ikke oprettes"));
         return 1;
     }

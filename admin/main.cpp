@@ -2,6 +2,7 @@
 // current directory and the test leaders' accounts, and scores answer lines in bulk.
 #include "admincommands.h"
 #include "messagebox.h"
+#include "waitnotice.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -38,6 +39,19 @@ QString toolUsage()
     return text;
 }
 
+// A statement that waits for another workstation's lock says so once on standard error.
+class ToolWaitNotice : public tessutil::WaitNotice {
+  public:
+    void begin() override
+    {
+        std::fprintf(stderr, "kestrin-admin: databasen er låst af en anden arbejdsstation; "
+                             "venter, til den bliver fri ...\n");
+        std::fflush(stderr);
+    }
+    void poll() override {}
+    void end() override {}
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -46,6 +60,8 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("kestrin-admin"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KESTRIN_VERSION));
     tessutil::installDanishTranslations(&application);
+    ToolWaitNotice waitNotice;
+    tessutil::setWaitNotice(&waitNotice);
 
     QCommandLineParser parser;
     // Everything from the sub-command's name on belongs to the sub-command.

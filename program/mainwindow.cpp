@@ -3,6 +3,7 @@
 #include "appstate.h"
 #include "commands.h"
 #include "database.h"
+#include "databasewait.h"
 #include "fonts.h"
 #include "installsettings.h"
 #include "kestrin_q.h"
@@ -246,6 +247,7 @@ MainWindow* DoCreateMainWindow()
                            ? QGuiApplication::primaryScreen()->geometry().height()
                            : 600;
     window->move((width - 800) / 2, (height - 600) / 2);
+    DoInstallDatabaseWaitNotice();
     if (!startupSequence(window)) {
         DoDestroyMainWindow();
         return nullptr;
@@ -269,6 +271,7 @@ void DoDestroyMainWindow()
     DoDestroyChildWindows();
     // Shutdown: the connection, the buttons, the fonts.
     DoDisconnect();
+    DoRemoveDatabaseWaitNotice();
     for (auto& button : a.buttons) {
         delete button.data();
         button = nullptr;

@@ -128,7 +128,7 @@ static int deleteRows(const char* format)
     if (!stmt.valid())
         return DoShowDbError(SQL_NULL_HSTMT);
     const QString sql = QString::fromLatin1(format).arg(a.currentPerson.ID);
-    if (!db::succeeded(db::prepare(stmt, sql)) || !db::succeeded(SQLExecute(stmt)))
+    if (!db::succeeded(db::prepare(stmt, sql)) || !db::succeeded(db::execute(stmt)))
         return DoShowDbError(stmt);
     db::commit(a.env, a.dbc);
     return 1;

@@ -82,7 +82,7 @@ bool insertAnswerRow()
     for (SQLRETURN rc : rcs)
         if (!db::succeeded(rc))
             return DoDbErrorBox(stmt);
-    if (!db::succeeded(SQLExecute(stmt)))
+    if (!db::succeeded(db::execute(stmt)))
         return DoDbErrorBox(stmt);
     return true;
 }

@@ -63,7 +63,7 @@ bool execWithPath(SQLHENV env, SQLHDBC dbc, const QString& sql, const QString& p
     db::TextParam param(path);
     if (!stmt.valid() || !db::succeeded(db::prepare(stmt, sql)) ||
         !db::succeeded(param.bind(stmt, 1, SQLULEN(param.utf8.size() + 1))) ||
-        !db::fetched(SQLExecute(stmt))) {
+        !db::fetched(db::execute(stmt))) {
         *error = diagnostic(env, dbc, stmt.valid() ? stmt.handle() : SQL_NULL_HSTMT);
         return false;
     }

@@ -18,7 +18,7 @@ int DoReadLogin(const QString& user, const QString& typedPassword, bool* upgrade
             db::TextParam name(user);
             db::LongTextColumn stored;
             if (!db::succeeded(db::prepare(stmt, "SELECT PASSWORD FROM SEC WHERE USERID = ?")) ||
-                !db::succeeded(name.bind(stmt, 1, 50)) || !db::succeeded(SQLExecute(stmt)) ||
+                !db::succeeded(name.bind(stmt, 1, 50)) || !db::succeeded(db::execute(stmt)) ||
                 !db::succeeded(stored.bind(stmt, 1))) {
                 DoDbErrorBox(stmt);
             } else {
@@ -55,7 +55,7 @@ int DoUpdatePassword(const QString& user, const QString& newPassword)
     if (hashed.isEmpty() ||
         !db::succeeded(db::prepare(stmt, "UPDATE SEC SET PASSWORD = ? WHERE USERID = ?")) ||
         !db::succeeded(value.bind(stmt, 1, 255)) || !db::succeeded(name.bind(stmt, 2, 50)) ||
-        !db::succeeded(SQLExecute(stmt)))
+        !db::succeeded(db::execute(stmt)))
         return DoDbErrorBox(stmt);
     // An account that is gone by now has no password to change: that is no success.
     SQLLEN rows = 0;

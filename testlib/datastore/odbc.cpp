@@ -1,5 +1,7 @@
 #include "odbc.h"
 
+#include "waitnotice.h"
+
 #include <cstring>
 
 namespace db {
@@ -57,7 +59,7 @@ Statement::~Statement()
 
 SQLRETURN commit(SQLHENV env, SQLHDBC dbc)
 {
-    return SQLTransact(env, dbc, SQL_COMMIT);
+    return SQLRETURN(tessutil::runNoticingWait([&] { return SQLTransact(env, dbc, SQL_COMMIT); }));
 }
 
 SQLRETURN rollback(SQLHENV env, SQLHDBC dbc)
@@ -160,7 +162,13 @@ SQLRETURN DateParam::bind(SQLHSTMT stmt, SQLUSMALLINT number)
 SQLRETURN execDirect(SQLHSTMT stmt, const QString& sql)
 {
     QByteArray text = sql.toUtf8();
-    return SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
+    return SQLRETURN(tessutil::runNoticingWait(
+        [&] { return SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS); }));
+}
+
+SQLRETURN execute(SQLHSTMT stmt)
+{
+    return SQLRETURN(tessutil::runNoticingWait([&] { return SQLExecute(stmt); }));
 }
 
 SQLRETURN prepare(SQLHSTMT stmt, const QString& sql)

@@ -57,6 +57,9 @@ class Statement {
     bool m_ok = false;
 };
 
+// The calls that may wait for another workstation's lock (executions and the commit) show
+// the process's wait notice while they wait (waitnotice.h).
+
 // Requests a commit of the connection, as every routine does after its statement.
 SQLRETURN commit(SQLHENV env, SQLHDBC dbc);
 
@@ -123,6 +126,8 @@ struct DateParam {
 // that touched no rows, when allowed).
 SQLRETURN execDirect(SQLHSTMT stmt, const QString& sql);
 SQLRETURN prepare(SQLHSTMT stmt, const QString& sql);
+// SQLExecute of a prepared statement.
+SQLRETURN execute(SQLHSTMT stmt);
 
 // Switches automatic commit on or off for a short stretch that must commit together.
 SQLRETURN setAutoCommit(SQLHDBC dbc, bool on);

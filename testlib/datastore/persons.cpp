@@ -90,7 +90,7 @@ bool insertPersonRow()
     PersonParams params(rs.person);
     if (!params.bind(stmt, true))
         return false;
-    if (!db::succeeded(SQLExecute(stmt)))
+    if (!db::succeeded(db::execute(stmt)))
         return DoDbErrorBox(stmt);
     return true;
 }
@@ -135,6 +135,6 @@ int DoUpdatePD()
                         QString::number(rs.person.ID);
     if (!db::succeeded(db::execDirect(stmt, sql)))
         return DoDbErrorBox(stmt);
-    SQLEndTran(SQL_HANDLE_DBC, rs.dbc, SQL_COMMIT);
+    db::commit(rs.env, rs.dbc);
     return 1;
 }

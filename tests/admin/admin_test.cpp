@@ -591,3 +591,33 @@ TEST(Config, ReadmeSharedDatabaseSectionRunsAgainstTheServer)
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM NORMER"), "52");
     EXPECT_EQ(db->scalar("SELECT USERID FROM SEC"), "lis");
 }
+
+// Another workstation holds the write lock: add-user says on standard error that it waits
+// for it, and stores the account once the lock is given up.
+TEST(Admin, WaitingForAnotherWorkstationsLockIsSaid)
+{
+    std::unique_ptr<TestDatabase> db = TestDatabase::create(Engine::SQLite);
+    ASSERT_TRUE(db);
+    db->install();
+    HeldWriteLock lock(*db);
+    ASSERT_TRUE(lock.held());
+
+    QProcess p;
+    p.setWorkingDirectory(db->folder());
+    p.setReadChannel(QProcess::StandardError);
+    p.start(QStringLiteral(KESTRIN_ADMIN), {QStringLiteral("add-user"), QStringLiteral("mette")});
+    p.write("hemmelig\n");
+    p.closeWriteChannel();
+    QByteArray err;
+    // Bounded by the driver's own wait: the line comes long before it gives up.
+    while (!err.contains("\n") && p.state() != QProcess::NotRunning && p.waitForReadyRead(30000))
+        err += p.readAllStandardError();
+    EXPECT_EQ(err, "kestrin-admin: databasen er låst af en anden arbejdsstation; venter, til den "
+                   "bliver fri ...\n");
+    lock.release();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    err += p.readAllStandardError();
+    EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+    EXPECT_EQ(err.count("låst"), 1) << err.toStdString();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM SEC WHERE USERID = 'mette'")), u"1");
+}

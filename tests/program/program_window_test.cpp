@@ -14,10 +14,12 @@
 #include <QDialog>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 using tessutil::msgtest::setNextAnswer;
@@ -969,4 +971,45 @@ TEST_F(EarlierTestsPg, ALostConnectionDuringARemovalIsReportedOnce)
     EXPECT_EQ(messages[0].caption, u"KESTRIN");
     EXPECT_EQ(column(0), QStringList({"P17", "Anna", "Bent"}));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PERSONALDATA")), u"3");
+}
+
+// Another workstation holds the write lock during a removal: while the program waits for
+// it, the wait cursor and a line of text show so; the removal then goes through, and the
+// cursor and the line are gone.
+TEST_F(EarlierTests, WaitingForAnotherWorkstationsLockIsShown)
+{
+    addThree();
+    open();
+    clickRow(0); // P17
+    HeldWriteLock lock(*db);
+    ASSERT_TRUE(lock.held());
+
+    QString shownText;
+    int cursorShape = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* label = top->findChild<QLabel*>(QStringLiteral("databaseWaitNotice"))) {
+                shownText = label->isVisible() ? label->text() : QString();
+                if (const QCursor* cursor = QApplication::overrideCursor())
+                    cursorShape = cursor->shape();
+                lock.release();
+                watch.stop();
+            }
+    });
+    watch.start(20);
+    setNextAnswer(tessutil::IdYes);
+    click(button(93));
+    watch.stop();
+    EXPECT_EQ(shownText, pStr(5143));
+    EXPECT_EQ(shownText,
+              u"Databasen er låst af en anden arbejdsstation. Venter, til den bliver fri ...");
+    EXPECT_EQ(cursorShape, Qt::WaitCursor);
+    const QStringList texts = messageTexts();
+    ASSERT_EQ(texts.size(), 2) << texts.join(u'\n').toStdString();
+    EXPECT_EQ(texts[1], u"Testpersonen P17s data er fjernet fra databasen.");
+    EXPECT_EQ(column(0), QStringList({"Anna", "Bent"}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_EQ(top->findChild<QLabel*>(QStringLiteral("databaseWaitNotice")), nullptr);
 }

@@ -169,3 +169,24 @@ QString TestDatabase::scalar(const QString& sql)
     disconnect(env, dbc);
     return value;
 }
+
+HeldWriteLock::HeldWriteLock(const TestDatabase& db)
+{
+    if (!db.connectAnother(&m_env, &m_dbc))
+        return;
+    SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF),
+                      0);
+    // A table made and never committed: the write lock is taken, nothing is changed.
+    db::Statement stmt(m_dbc);
+    m_held = db::succeeded(db::execDirect(stmt, QStringLiteral("CREATE TABLE HELD (X INTEGER)")));
+}
+
+void HeldWriteLock::release()
+{
+    if (m_dbc != SQL_NULL_HDBC)
+        SQLTransact(m_env, m_dbc, SQL_ROLLBACK);
+    disconnect(m_env, m_dbc);
+    m_env = SQL_NULL_HENV;
+    m_dbc = SQL_NULL_HDBC;
+    m_held = false;
+}

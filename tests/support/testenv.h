@@ -57,6 +57,23 @@ class TestDatabase {
     SQLHDBC m_dbc = SQL_NULL_HDBC;
 };
 
+// Another workstation in the middle of a write on an SQLite database: it holds the write
+// lock from construction until release() (or its end), without writing anything.
+class HeldWriteLock {
+  public:
+    explicit HeldWriteLock(const TestDatabase& db);
+    ~HeldWriteLock() { release(); }
+    HeldWriteLock(const HeldWriteLock&) = delete;
+    HeldWriteLock& operator=(const HeldWriteLock&) = delete;
+    bool held() const { return m_held; }
+    void release();
+
+  private:
+    SQLHENV m_env = SQL_NULL_HENV;
+    SQLHDBC m_dbc = SQL_NULL_HDBC;
+    bool m_held = false;
+};
+
 // Whether the tests' PostgreSQL server is running (KESTRIN_PG_PORT is set).
 bool postgresAvailable();
 QString postgresTemplate(const QString& database);
