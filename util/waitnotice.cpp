@@ -9,7 +9,7 @@ namespace tessutil {
 namespace {
 // A statement that has not returned in this time waits for a lock (or a slow server); an
 // ordinary one has long returned.
-constexpr std::chrono::milliseconds kNoticeAfter{1000};
+constexpr std::chrono::milliseconds kNoticeAfter{2000};
 constexpr std::chrono::milliseconds kPollEvery{30};
 
 WaitNotice*& installed()
