@@ -109,6 +109,7 @@ keys Return
 gone 'Scoringsform'
 sleep 1
 # 4. Instructions, the example, and the items: 1 for every third item, else 2.
+run="$(window '^KESTRIN$')" # the newest window of that title: the test-run window
 keys Return; sleep 0.5
 keys 1; sleep 0.6
 keys Return; sleep 0.8
@@ -116,9 +117,12 @@ for i in $(seq 175); do
   if [ $((i % 3)) -eq 0 ]; then xdotool key 1; else xdotool key 2; fi
   sleep 0.45
 done
-# The confirmation after the last item (OK), then the finish page and the leader's login.
-sleep 1; keys Return; sleep 1.5
-keys Return
+# The confirmation after the last item (OK): a message box newer than the run window.
+for _ in $(seq 300); do [ "$(window '^KESTRIN$')" != "$run" ] && break; sleep 0.1; done
+dialog '^KESTRIN$'; keys Return
+# The finish page, then the leader's login.
+for _ in $(seq 300); do [ "$(window '^KESTRIN$')" = "$run" ] && break; sleep 0.1; done
+sleep 1; focus "$run"; keys Return
 login
 sleep 1.5
 # 5. The result page: section 1, scrolled to its end and back; sections 4 and 9.
