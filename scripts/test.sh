@@ -6,4 +6,5 @@ build="${KESTRIN_BUILD_DIR:-$here/build}"
 "$here/scripts/install-deps.sh"
 "$here/scripts/build.sh"
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" "$@"
+# A test registered without a timeout of its own still fails after ten minutes.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600 "$@"
