@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class QCoreApplication;
 
 // The sub-commands as the tool's dispatch table calls them: each takes the words after its
 // name, parses them itself and returns the tool's exit code.
@@ -10,6 +13,11 @@ int scoreCommand(const QStringList& args);
 int exportCommand(const QStringList& args); // export.cpp
 int backupCommand(const QStringList& args); // backup.cpp
 int configCommand(const QStringList& args); // config.cpp
+int reportCommand(const QStringList& args); // report.cpp
+
+// The tool's application object: the graphical one on the off-screen platform for the
+// report, which draws with fonts; the plain one otherwise (report.cpp).
+std::unique_ptr<QCoreApplication> adminApplication(int& argc, char** argv);
 
 struct InitOptions {
     bool replaceEmpty = false; // replace an existing database file that holds no person

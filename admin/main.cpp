@@ -24,6 +24,7 @@ const SubCommand kCommands[] = {
     {"export", exportCommand, "eksporter alle gennemførte tests som tekstfil"},
     {"backup", backupCommand, "tag en sikkerhedskopi af databasen"},
     {"config", configCommand, "skriv eller vis installationens indstillinger"},
+    {"report", reportCommand, "skriv en testpersons rapport som PDF-fil"},
 };
 
 QString toolUsage()
@@ -56,7 +57,8 @@ class ToolWaitNotice : public tessutil::WaitNotice {
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = adminApplication(argc, argv);
+    QCoreApplication& application = *app;
     QCoreApplication::setApplicationName(QStringLiteral("kestrin-admin"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KESTRIN_VERSION));
     tessutil::installDanishTranslations(&application);

@@ -6,6 +6,7 @@
 #include <sql.h>
 
 class QWidget;
+struct ScoreRecord;
 
 #if defined(KESTRIN_Q_BUILD)
 #define KESTRIN_Q_EXPORT __attribute__((visibility("default")))
@@ -24,4 +25,16 @@ KESTRIN_Q_EXPORT int DoVelq_q(QWidget* parentWindow, void* moduleInstance, int r
 
 // The test leader's login; 1 for a successful login, 0 when the user cancelled.
 KESTRIN_Q_EXPORT int DoPwd_Velq(SQLHENV environment, SQLHDBC connection);
+
+// Writes the report of a scored result to a PDF file of A4 pages: the cover page and each
+// section k (1..9) whose character k of the selection string is '1'. The answer string holds
+// item i at position i. The file appears under its name only when it is complete. Returns 1
+// written, 0 not written with the reason (UTF-8) in errorText; -k when section k is chosen
+// but the report has no such section yet (nothing written).
+KESTRIN_Q_EXPORT int DoReportToPdf(const TestPersonRecord* person, const ScoreRecord* scores,
+                                   const char* answers, int answerLength, const char* selection,
+                                   const char* path, char* errorText, int errorSize);
+
+// 1 when report section k (1..9) can be drawn, 0 otherwise.
+KESTRIN_Q_EXPORT int DoReportSectionExists(int section);
 }

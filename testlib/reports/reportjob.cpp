@@ -1,6 +1,7 @@
 #include "reportjob.h"
 
 #include "drawing.h"
+#include "kestrin_q.h"
 #include "qstrings.h"
 #include "reportframe.h"
 #include "sections.h"
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <cstring>
 
 QByteArray selectionOf(std::initializer_list<int> sections)
 {
@@ -87,6 +89,40 @@ int writeReportPdf(const QString& path, const TestPersonRecord& person, const Sc
     if (!file.commit()) {
         if (error)
             *error = file.errorString();
+        return 0;
+    }
+    return 1;
+}
+
+extern "C" int DoReportSectionExists(int section)
+{
+    return sectionAvailable(section) ? 1 : 0;
+}
+
+extern "C" int DoReportToPdf(const TestPersonRecord* person, const ScoreRecord* scores,
+                             const char* answers, int answerLength, const char* selection,
+                             const char* path, char* errorText, int errorSize)
+{
+    const auto report = [&](const QString& text) {
+        if (errorText && errorSize > 0) {
+            const QByteArray utf8 = text.toUtf8().left(errorSize - 1);
+            std::memcpy(errorText, utf8.constData(), size_t(utf8.size()));
+            errorText[utf8.size()] = 0;
+        }
+    };
+    if (!person || !scores || !selection || !path) {
+        report(qStr(StrPdfNotStarted));
+        return 0;
+    }
+    const QByteArrayView chosen(selection, qstrnlen(selection, kSelectionLength));
+    for (int k = 1; k < chosen.size(); ++k)
+        if (chosen[k] == '1' && !sectionAvailable(k))
+            return -k;
+    QString error;
+    const QByteArrayView answerString(answers ? answers : "", answers ? answerLength : 0);
+    if (writeReportPdf(QString::fromUtf8(path), *person, *scores, answerString, chosen, QDate(),
+                       &error) != 1) {
+        report(error);
         return 0;
     }
     return 1;

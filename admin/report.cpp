@@ -1,0 +1,201 @@
+// kestrin-admin report ID [--sections LIST|all] -o FILE.pdf: the stored result of one person
+// as a printed report in a PDF file: the completed answer row scored as the result page
+// scores it (the installation's norms, the person's sex and inpatient status), then the
+// cover page and the chosen sections through the test library's print job. For archiving
+// reports and producing them in bulk; it runs without a display.
+//
+// Exit codes: 0 written; 1 the person, the completed test, the database or the output file
+// failed (nothing is left under the file's name); 2 wrong arguments; 4 a norm lookup
+// failed (no report is written, its numbers would be wrong).
+#include "admincommands.h"
+#include "commandline.h"
+#include "connection.h"
+#include "kestrin_q.h"
+#include "odbc.h"
+#include "personrow.h"
+#include "scoring.h"
+
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kExitNormFailed = 4;
+constexpr int kSections = 9;
+
+int fail(int code, const QString& text)
+{
+    std::fprintf(stderr, "kestrin-admin report: %s\n", qPrintable(text));
+    return code;
+}
+
+// The selection string for LIST ("all" or section numbers 1..9 separated by commas); empty
+// with the reason in *error when the list is wrong. "all" is every section the report has.
+QByteArray selectionOf(const QString& list, QString* error)
+{
+    QByteArray selection(20, '0');
+    if (list.trimmed().compare(u"all", Qt::CaseInsensitive) == 0) {
+        for (int k = 1; k <= kSections; ++k)
+            if (DoReportSectionExists(k))
+                selection[k] = '1';
+        return selection;
+    }
+    const QStringList parts = list.split(u',');
+    for (const QString& part : parts) {
+        bool ok = false;
+        const int k = part.trimmed().toInt(&ok);
+        if (!ok || k < 1 || k > kSections) {
+            *error = QStringLiteral("\"%1\" er ikke et afsnitsnummer fra 1 til 9.").arg(part);
+            return {};
+        }
+        if (!DoReportSectionExists(k)) {
+            *error = QStringLiteral("afsnit %1 findes endnu ikke i rapporten.").arg(k);
+            return {};
+        }
+        selection[k] = '1';
+    }
+    return selection;
+}
+
+// The person row; 1 read, 9 no such person, 0 failed (reported).
+int readPerson(const AdminConnection& c, int id, TestPersonRecord* person)
+{
+    db::Statement stmt(c.dbc);
+    if (!stmt.valid() || !db::succeeded(db::execDirect(stmt, personSelect(id)))) {
+        c.printError(stmt, QStringLiteral("testpersonen kan ikke læses"));
+        return 0;
+    }
+    PersonRowColumns columns;
+    columns.bind(stmt);
+    const SQLRETURN rc = SQLFetch(stmt);
+    if (rc == SQL_NO_DATA)
+        return 9;
+    if (!db::fetched(rc)) {
+        c.printError(stmt, QStringLiteral("testpersonen kan ikke læses"));
+        return 0;
+    }
+    columns.fill(*person, id, true);
+    return 1;
+}
+
+// The person's completed answer row (MODE 9); 1 read, 9 none, 0 failed (reported).
+int readCompletedAnswers(const AdminConnection& c, int id, QByteArray* answers)
+{
+    db::Statement stmt(c.dbc);
+    const QString sql =
+        QStringLiteral("SELECT ANSWERS, MODE FROM PASECDATA WHERE PERSONALDATA_ID =") +
+        QString::number(id);
+    if (!stmt.valid() || !db::succeeded(db::execDirect(stmt, sql))) {
+        c.printError(stmt, QStringLiteral("svarene kan ikke læses"));
+        return 0;
+    }
+    db::LongTextColumn text;
+    db::IntColumn mode;
+    text.bind(stmt, 1);
+    mode.bind(stmt, 2);
+    const SQLRETURN rc = SQLFetch(stmt);
+    if (rc == SQL_NO_DATA)
+        return 9;
+    if (!db::fetched(rc)) {
+        c.printError(stmt, QStringLiteral("svarene kan ikke læses"));
+        return 0;
+    }
+    if (mode.get() != 9)
+        return 9;
+    *answers = text.value().toLatin1();
+    return 1;
+}
+
+} // namespace
+
+std::unique_ptr<QCoreApplication> adminApplication(int& argc, char** argv)
+{
+    // The report is drawn with fonts, which the graphical application provides; it draws on
+    // the off-screen platform, so no display is needed or touched.
+    if (argc > 1 && std::strcmp(argv[1], "report") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+int reportCommand(const QStringList& args)
+{
+    CommandLine line(
+        QStringLiteral("report"), QStringLiteral("ID [--sections LISTE|all] -o FIL.pdf"),
+        QStringLiteral("Skriver testpersonens gemte resultat som rapport i en PDF-fil: "
+                       "forsiden og de valgte afsnit, scoret som resultatsiden "
+                       "scorer det.\nAfslutningskode: 0 skrevet, 1 testperson, "
+                       "test, database eller fil fejlede (ingen fil skrevet), "
+                       "2 forkerte argumenter, 4 et normopslag mislykkedes."));
+    const QCommandLineOption sections(
+        {QStringLiteral("s"), QStringLiteral("sections")},
+        QStringLiteral("afsnittene 1 til 9 adskilt af komma, eller all (standard)"),
+        QStringLiteral("LISTE"), QStringLiteral("all"));
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("PDF-filen der skrives"),
+                                    QStringLiteral("FIL.pdf"));
+    line.addOption(sections);
+    line.addOption(output);
+    line.addArgument(QStringLiteral("ID"), QStringLiteral("testpersonens ID"));
+    if (const auto done = line.parse(args, 1, 1))
+        return *done;
+
+    bool ok = false;
+    const int id = line.arguments().first().toInt(&ok);
+    if (!ok || id <= 0)
+        return fail(
+            2, QStringLiteral("\"%1\" er ikke et testperson-ID.").arg(line.arguments().first()));
+    const QString path = line.value(QStringLiteral("output"));
+    if (path.isEmpty())
+        return fail(2, QStringLiteral("angiv PDF-filen med -o FIL.pdf."));
+    QString error;
+    const QByteArray selection = selectionOf(line.value(QStringLiteral("sections")), &error);
+    if (selection.isEmpty())
+        return fail(2, error);
+
+    AdminConnection connection;
+    if (!connection.open())
+        return 1;
+    TestPersonRecord person;
+    const int personRead = readPerson(connection, id, &person);
+    if (personRead == 9)
+        return fail(1, QStringLiteral("testperson %1 findes ikke.").arg(id));
+    if (personRead != 1)
+        return 1;
+    QByteArray answers;
+    const int answersRead = readCompletedAnswers(connection, id, &answers);
+    if (answersRead == 9)
+        return fail(1, QStringLiteral("testperson %1 har ingen afsluttet test.").arg(id));
+    if (answersRead != 1)
+        return 1;
+
+    bool normFailed = false;
+    ScoringContext context;
+    context.env = connection.env;
+    context.dbc = connection.dbc;
+    context.showFetchResult = [&](const char* code, const QString& resultName) {
+        fail(0, QStringLiteral("normopslag for skala %1: %2").arg(QLatin1String(code), resultName));
+        normFailed = true;
+    };
+    context.showDbError = [&](const char* code, SQLHSTMT stmt) {
+        const QString text = db::firstDiagnostic(connection.env, connection.dbc, stmt).message;
+        fail(0, QStringLiteral("normopslag for skala %1: %2")
+                    .arg(QLatin1String(code),
+                         text.isEmpty() ? QStringLiteral("Error i databasanrop.") : text));
+        normFailed = true;
+    };
+    ScoreRecord scores;
+    DoScoreTest(scores, answers, person.SEX, person.inpatientStatus, context);
+    if (normFailed)
+        return fail(kExitNormFailed, QStringLiteral("rapporten er ikke skrevet."));
+
+    char reason[512] = {};
+    const QByteArray file = path.toUtf8();
+    if (DoReportToPdf(&person, &scores, answers.constData(), int(answers.size()),
+                      selection.constData(), file.constData(), reason, int(sizeof reason)) != 1)
+        return fail(1,
+                    QStringLiteral("%1 kan ikke skrives: %2").arg(path, QString::fromUtf8(reason)));
+    return 0;
+}
