@@ -1,31 +1,12 @@
 // The cover page of a printed report: title artwork, the validity remarks when any apply,
 // and the test person's particulars.
+#include "adjustmentsection.h"
 #include "drawing.h"
 #include "qstrings.h"
 #include "reportframe.h"
 #include "sections.h"
 
 #include <QPainter>
-
-namespace {
-
-QString inpatientText(int status)
-{
-    switch (status) {
-    case 0:
-        return qStr(815);
-    case 1:
-        return qStr(811);
-    case 2:
-        return qStr(812);
-    case 3:
-        return qStr(813);
-    default:
-        return QString();
-    }
-}
-
-} // namespace
 
 int DoCoverPage(ReportContext& ctx, int top)
 {
@@ -56,7 +37,7 @@ int DoCoverPage(ReportContext& ctx, int top)
         {722, QString::number(person.AGE)},
         {721, sexText(person.SEX)},
         {723, person.SZID},
-        {758, inpatientText(person.inpatientStatus)},
+        {758, inpatientStatusText(person.inpatientStatus)},
         {725, person.TESTLEADER},
         {726, person.OTHER},
         {727, reportDate(person.testDay, person.testMonth, person.testYear)},

@@ -1,6 +1,7 @@
 // Report section 1, the score overview: the test's name, the norm group, validity and
 // inpatient status, the code line, and the profile chart of the final base rates of all 27
 // scales with its legend.
+#include "adjustmentsection.h"
 #include "codeline.h"
 #include "drawing.h"
 #include "qstrings.h"
@@ -48,20 +49,6 @@ QString axisLabel(int r)
     if (index >= 2 && index <= 18)
         return QString::number(35 + 5 * (index - 2));
     return QStringLiteral(" ");
-}
-
-QString statusText(int status)
-{
-    switch (status) {
-    case 1:
-        return qStr(811);
-    case 2:
-        return qStr(812);
-    case 3:
-        return qStr(813);
-    default:
-        return QString();
-    }
 }
 
 // A rectangle outlined as the classic call draws it: right and bottom edges exclusive.
@@ -136,7 +123,11 @@ int DoProfileSection(ReportContext& ctx, int top)
     const QString validity = qStr(StrValidityScore).arg(ctx.scores.iRaw[ScaleV]);
     textOut(dc, y, validity, A, ctx.right, true);
     const int wv = textExtent(f14, validity);
-    y = textOut(dc, y, qStr(758) + QStringLiteral(": ") + statusText(ctx.person.inpatientStatus),
+    y = textOut(dc, y,
+                qStr(758) + QStringLiteral(": ") +
+                    (ctx.person.inpatientStatus == 0
+                         ? QString()
+                         : inpatientStatusText(ctx.person.inpatientStatus)),
                 A + wv + 20, 1600, true);
     DoCodeLine(dc, ctx.scores, A, y, face);
     const int s = y + 2 * t14 + 50;
