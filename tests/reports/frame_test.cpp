@@ -60,8 +60,9 @@ TEST_F(ReportFrame, CoverUnnumberedAndOverviewIsPageOne)
     const PdfWord* side = pdf.find(2, QStringLiteral("Side"));
     ASSERT_TRUE(side);
     // The "1" right of "Side" on its line.
+    const std::vector<PdfWord> ones = pdf.findAll(2, QStringLiteral("1"));
     const PdfWord* pageOne = nullptr;
-    for (const PdfWord& w : pdf.findAll(2, QStringLiteral("1")))
+    for (const PdfWord& w : ones)
         if (std::abs(w.top - side->top) < 1 && w.left > side->right)
             pageOne = &w;
     ASSERT_TRUE(pageOne);
