@@ -6,6 +6,7 @@
 #include "databasewait.h"
 #include "fonts.h"
 #include "installsettings.h"
+#include "interruptedrun.h"
 #include "kestrin_q.h"
 #include "pstrings.h"
 #include "screens.h"
@@ -256,7 +257,9 @@ MainWindow* DoCreateMainWindow()
     window->show();
     window->activateWindow();
     window->setFocus();
-    return window;
+    // A run that the last start left unfinished, continued or discarded.
+    DoOfferInterruptedRun();
+    return app().mainWindow ? window : nullptr;
 }
 
 void DoDestroyMainWindow()

@@ -3,6 +3,8 @@
 
 #include "records.h"
 
+#include <QString>
+
 #include <sql.h>
 
 class QWidget;
@@ -37,4 +39,27 @@ KESTRIN_Q_EXPORT int DoReportToPdf(const TestPersonRecord* person, const ScoreRe
 
 // 1 when report section k (1..9) can be drawn, 0 otherwise.
 KESTRIN_Q_EXPORT int DoReportSectionExists(int section);
+}
+
+// A run that the program left unfinished (it ended, or the machine stopped, while a person
+// answered on screen or a paper form was keyed in), as its recovery file tells it.
+struct InterruptedRun {
+    TestPersonRecord person; // the particulars the run was started with
+    int runType = 0;         // 1 on screen, 2 paper form
+    int item = 0;            // the item the run continues at
+    int answered = 0;        // items answered so far
+    QString setAside;        // a damaged file: where it was put aside ("" when it could not be)
+};
+
+extern "C" {
+
+// Looks for an interrupted run of this user: 0 none, 1 found (*run filled in), -1 the file
+// was damaged and has been set aside unread (run->setAside).
+KESTRIN_Q_EXPORT int DoFindInterruptedRun(InterruptedRun* run);
+// Discards the interrupted run.
+KESTRIN_Q_EXPORT void DoDiscardInterruptedRun();
+// Continues the interrupted run in the test-run window at the item where it stopped, with
+// the earlier answers in place; from there on as DoVelq_q with the run's type. Returns as
+// DoVelq_q; 0 without a window when there is no intact run to continue.
+KESTRIN_Q_EXPORT int DoResumeVelq_q(QWidget* parentWindow, SQLHENV environment, SQLHDBC connection);
 }

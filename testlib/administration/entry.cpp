@@ -3,6 +3,7 @@
 #include "kestrin_q.h"
 #include "keyfilter.h"
 #include "qstrings.h"
+#include "recovery.h"
 #include "runstate.h"
 #include "tessutil.h"
 #include "testrunwindow.h"
@@ -36,10 +37,11 @@ static void setGreyBackground(QWidget* parent)
     parent->setProperty("classBackground", QColor(230, 230, 230));
 }
 
-extern "C" int DoVelq_q(QWidget* parentWindow, void* moduleInstance, int runType, int personId,
-                        const TestPersonRecord* person, SQLHENV environment, SQLHDBC connection)
+// Entry steps 1 to 9: the run state reset and filled in for this run; false when the run
+// cannot start.
+static bool prepareRun(QWidget* parentWindow, int personId, const TestPersonRecord* person,
+                       SQLHENV environment, SQLHDBC connection)
 {
-    Q_UNUSED(moduleInstance);
     TestRunState& rs = runState();
     rs = TestRunState();
 
@@ -55,24 +57,62 @@ extern "C" int DoVelq_q(QWidget* parentWindow, void* moduleInstance, int runType
         rs.person = *person;
     rs.paletteMode = CDoCheckResolution(parentWindow) == 8;
     if (!buildPalette(rs.palette))
-        return 0;
+        return false;
     rs.personId = personId;
     rs.env = environment;
     rs.dbc = connection;
     rs.loginOpen = false;
 
-    if (rs.personId != 0 && DoReadPersonRow() != 1)
+    return rs.personId == 0 || DoReadPersonRow() == 1;
+}
+
+// A new run's person may not have a result yet: 1 when none exists, 0 otherwise (reported).
+static int checkNoResultYet(QWidget* parentWindow)
+{
+    const int read = DoReadAnswerRow(MissingRowExpected);
+    if (read == 1) {
+        qMessage(parentWindow, 879);
         return 0;
+    }
+    return read == 9 ? 1 : 0;
+}
+
+// Entry steps 11 to 14: the test-run window, modal, until the run ends.
+static int runWindow(QWidget* parentWindow)
+{
+    TestRunState& rs = runState();
+    installRunKeyFilter();
+    int result = 0;
+    {
+        TestRunWindow window(parentWindow);
+        rs.runWindow = &window;
+        result = window.exec();
+        rs.runWindow = nullptr;
+    }
+    removeRunKeyFilter();
+    rs.palette.clear();
+    // No screen saver runs any more; this also lifts the run's task-switch lock.
+    QGuiApplication::instance()->setProperty("screenSaverRunning", false);
+    // Every end of a new run ends its recovery file.
+    if (!rs.recoveryWritten.isEmpty()) {
+        removeRecoveryFile();
+        rs.recoveryWritten.clear();
+    }
+    return result;
+}
+
+extern "C" int DoVelq_q(QWidget* parentWindow, void* moduleInstance, int runType, int personId,
+                        const TestPersonRecord* person, SQLHENV environment, SQLHDBC connection)
+{
+    Q_UNUSED(moduleInstance);
+    if (!prepareRun(parentWindow, personId, person, environment, connection))
+        return 0;
+    TestRunState& rs = runState();
 
     switch (runType) {
     case RunOnScreen:
     case RunPaperForm: {
-        const int read = DoReadAnswerRow(MissingRowExpected);
-        if (read == 1) {
-            qMessage(parentWindow, 879);
-            return 0;
-        }
-        if (read != 9)
+        if (checkNoResultYet(parentWindow) != 1)
             return 0;
         rs.newRun = true;
         rs.storedMode = 0;
@@ -101,18 +141,66 @@ extern "C" int DoVelq_q(QWidget* parentWindow, void* moduleInstance, int runType
         return 0;
     }
     rs.runType = runType;
+    return runWindow(parentWindow);
+}
 
-    installRunKeyFilter();
-    int result = 0;
-    {
-        TestRunWindow window(parentWindow);
-        rs.runWindow = &window;
-        result = window.exec();
-        rs.runWindow = nullptr;
+extern "C" int DoFindInterruptedRun(InterruptedRun* run)
+{
+    RecoveryRecord record;
+    QString setAside;
+    switch (readRecoveryFile(&record, &setAside)) {
+    case RecoveryState::None:
+        return 0;
+    case RecoveryState::Damaged:
+        if (run)
+            run->setAside = setAside;
+        return -1;
+    case RecoveryState::Found:
+        break;
     }
-    removeRunKeyFilter();
-    rs.palette.clear();
-    // No screen saver runs any more; this also lifts the run's task-switch lock.
-    QGuiApplication::instance()->setProperty("screenSaverRunning", false);
-    return result;
+    if (run) {
+        run->person = record.person;
+        run->runType = record.runType;
+        run->item = record.item;
+        run->answered = int(record.answers.count(kAnswerTrue) + record.answers.count(kAnswerFalse));
+        run->setAside.clear();
+    }
+    return 1;
+}
+
+extern "C" void DoDiscardInterruptedRun()
+{
+    removeRecoveryFile();
+}
+
+extern "C" int DoResumeVelq_q(QWidget* parentWindow, SQLHENV environment, SQLHDBC connection)
+{
+    RecoveryRecord record;
+    if (readRecoveryFile(&record, nullptr) != RecoveryState::Found)
+        return 0;
+    // The run was never stored: a new run of a person without an ID, as it was begun.
+    record.person.ID = 0;
+    if (!prepareRun(parentWindow, 0, &record.person, environment, connection))
+        return 0;
+    if (checkNoResultYet(parentWindow) != 1)
+        return 0;
+    TestRunState& rs = runState();
+    rs.runType = record.runType;
+    rs.newRun = true;
+    rs.storedMode = 0;
+    rs.highestItem = record.highestItem;
+    rs.answers = record.answers;
+    rs.exampleAnswers = record.exampleAnswers;
+    if (record.runType == RunOnScreen) {
+        // The item page at the item where the run stopped; the example is behind it.
+        rs.windowMode = ModeItems;
+        rs.currentItem = rs.targetItem = record.item;
+    } else {
+        rs.windowMode = ModePaperForm;
+        rs.currentItem = rs.targetItem = 1;
+        rs.paperCursor = record.item;
+    }
+    // The file stands for this run until the run writes its own.
+    rs.recoveryWritten = encodeRecovery(record);
+    return runWindow(parentWindow);
 }

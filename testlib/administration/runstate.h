@@ -55,6 +55,7 @@ struct RunModel {
     int kept_OTHERINT = 0;       // read with the answer row, never used
     QString kept_OTHERTEXT;
     int kept_TESTDATE[3] = {0, 0, 0};
+    QByteArray recoveryWritten; // the recovery file's bytes as last written (recovery.h)
 };
 
 // The run's database connection: the program's handles, on which every statement of the

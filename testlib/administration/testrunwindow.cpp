@@ -5,6 +5,7 @@
 #include "kestrin_q.h"
 #include "paperformpage.h"
 #include "qstrings.h"
+#include "recovery.h"
 #include "respondentpages.h"
 #include "resultpage.h"
 #include "runstate.h"
@@ -102,6 +103,8 @@ TestRunWindow::TestRunWindow(QWidget* parent)
     TestRunState& run = runState();
     if (run.windowMode == ModeInstructions)
         carryOut(enterInstructions(run));
+    else if (run.windowMode == ModeItems) // a run continued where it stopped
+        carryOut(enterItems(run));
     else if (run.windowMode == ModePaperForm)
         enterPaperFormPage();
     else if (run.windowMode == ModeResult)
@@ -159,7 +162,9 @@ void TestRunWindow::enterPaperFormPage()
     m_continue->show();
     m_back->setGeometry(17, 732, 100, 40);
     m_back->show();
+    const int cursor = rs.paperCursor; // 1, or where a continued run stopped
     enterPaperForm(rs);
+    rs.paperCursor = cursor;
     m_paperLayout = currentPaperFormLayout();
     m_continue->setFocus();
     requestRedraw();
@@ -193,11 +198,13 @@ void TestRunWindow::handle(const Input& input)
     if (rs.windowMode == ModePaperForm) {
         carryOut(input.command ? paperFormCommand(rs, input.command, m_paperLayout, services)
                                : paperFormClick(rs, input.click, m_paperLayout));
-        return;
+    } else {
+        const AnswerBoxes boxes = pageBoxes(rs);
+        carryOut(input.command ? questionnaireCommand(rs, input.command, boxes, services)
+                               : questionnaireClick(rs, input.click, boxes));
     }
-    const AnswerBoxes boxes = pageBoxes(rs);
-    carryOut(input.command ? questionnaireCommand(rs, input.command, boxes, services)
-                           : questionnaireClick(rs, input.click, boxes));
+    // Every answer reaches the recovery file before the next input is handled.
+    keepRunRecovery(rs);
 }
 
 // Input that arrives while a pause runs, or while earlier input still waits, is handled

@@ -1,6 +1,6 @@
-// The main of every test program: settings of this process go to a temporary folder,
-// Qt runs on the offscreen platform with Danish standard buttons, and message boxes are
-// captured rather than shown.
+// The main of every test program: settings and private data of this process go to a
+// temporary folder, Qt runs on the offscreen platform with Danish standard buttons, and
+// message boxes are captured rather than shown.
 #include "messagebox.h"
 
 #include <QApplication>
@@ -13,6 +13,8 @@ int main(int argc, char** argv)
     QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", QDir(settings.path()).filePath(QStringLiteral("user")).toUtf8());
     qputenv("XDG_CONFIG_DIRS", QDir(settings.path()).filePath(QStringLiteral("machine")).toUtf8());
+    // The user's private data (the recovery file of a run in progress) likewise.
+    qputenv("XDG_DATA_HOME", QDir(settings.path()).filePath(QStringLiteral("data")).toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

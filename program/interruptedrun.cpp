@@ -1,0 +1,45 @@
+// After the login: a run that the program left unfinished is offered for continuing.
+#include "interruptedrun.h"
+#include "appstate.h"
+#include "kestrin_q.h"
+#include "messagebox.h"
+#include "pstrings.h"
+#include "screens.h"
+
+#include <QWidget>
+
+void DoOfferInterruptedRun()
+{
+    ProgramState& a = app();
+    InterruptedRun run;
+    const int found = DoFindInterruptedRun(&run);
+    if (found < 0) {
+        pMessage(a.mainWindow, pStr(5401).arg(run.setAside), tessutil::MsgIconWarning);
+        return;
+    }
+    if (found == 0)
+        return;
+    const QString offer =
+        pStr(5400).arg(run.person.NAME, QString::number(run.item), QString::number(run.answered));
+    if (pMessage(a.mainWindow, offer, tessutil::MsgYesNo | tessutil::MsgIconQuestion) !=
+        tessutil::IdYes) {
+        DoDiscardInterruptedRun();
+        return;
+    }
+    a.currentPerson = run.person;
+    QWidget* window = a.mainWindow;
+    DoHideAllButtons();
+    if (run.runType == 1 && window) {
+        // The main window is the backdrop of the on-screen run, as for a new test.
+        const QSize frame = window->frameGeometry().size() - window->size();
+        window->setFixedSize(a.screenWidth - frame.width(), a.screenHeight - frame.height());
+        window->move(0, 0);
+    }
+    const int result = DoResumeVelq_q(window, a.env, a.dbc);
+    DoReactivateMainWindow();
+    DoResetPerson();
+    if (result != 0)
+        DoSetupEarlierTestsScreen();
+    else
+        DoSetupStartScreen();
+}

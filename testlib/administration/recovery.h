@@ -1,0 +1,63 @@
+#pragma once
+// The recovery file of a run in progress: while a person answers on screen, or a test
+// leader keys a paper form, the run's particulars and answers so far are kept in a small
+// file in the user's private data folder, replaced as a whole after every answer. A
+// program that ends before the run does (a crash, a power cut) finds the file at its next
+// start and offers to continue the run where it stopped.
+//
+// The file: a header line "KESTRIN-RECOVERY <version> <body length> <SHA-256 of the body
+// in hex>" and the body, lines of "key=value" in a fixed order with the values
+// percent-encoded. A file whose header, length, checksum or any value is not as written
+// is damaged and never trusted.
+
+#include "records.h"
+
+#include <QByteArray>
+#include <QString>
+
+struct RunModel;
+
+constexpr int kRecoveryVersion = 1;
+
+// What a recovery file holds: enough to open the test-run window where the run stopped.
+struct RecoveryRecord {
+    int runType = 1; // 1 on screen, 2 paper form
+    TestPersonRecord person;
+    int item = 1;        // the item the run continues at (the paper form's cursor)
+    int highestItem = 0; // the highest item answered on the item pages
+    QByteArray exampleAnswers = "999";
+    QByteArray answers; // 176 characters, position 0..175
+};
+
+bool operator==(const RecoveryRecord& a, const RecoveryRecord& b);
+
+// The file's bytes for a record.
+QByteArray encodeRecovery(const RecoveryRecord& record);
+// The record in a file's bytes; false when the bytes are damaged in any way.
+bool decodeRecovery(const QByteArray& bytes, RecoveryRecord* record);
+
+// The record of a run in progress, from the run's model.
+RecoveryRecord recoveryOf(const RunModel& m);
+// Whether the run's model is a new run with answers not yet stored, whose progress the
+// recovery file keeps.
+bool runNeedsRecovery(const RunModel& m);
+
+enum class RecoveryState { None, Found, Damaged };
+
+// The private data folder (created owner-only) and the recovery file in it.
+QString recoveryFolder();
+QString recoveryFilePath();
+
+// Replaces the file with the record's bytes: a temporary file, owner-only, written and
+// flushed to the disk, then renamed over the old one. False when that failed; the old file
+// then stands unchanged.
+bool writeRecoveryFile(const QByteArray& bytes);
+// Reads the file. A damaged file is renamed (set aside) and its new path is put in
+// *setAside; it is never read again.
+RecoveryState readRecoveryFile(RecoveryRecord* record, QString* setAside);
+// Removes the file (and a temporary file a writer left).
+void removeRecoveryFile();
+
+// Keeps the run's progress in the file when it changed since it was last written; removes
+// the file once the run no longer needs it.
+void keepRunRecovery(RunModel& m);

@@ -1,0 +1,96 @@
+// A test program that runs the test library's on-screen run as the program does and types
+// answers into it: the instructions, the example, then items 1 to 99 from its second
+// argument. With the window at item 100 it writes "ITEM100" on standard output and waits,
+// answering nothing more, to be killed. Its first argument is the connection string.
+#include "kestrin_q.h"
+#include "runstate.h"
+#include "testrunwindow.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <sqlext.h>
+
+namespace {
+
+void settle(TestRunWindow* w)
+{
+    QApplication::processEvents();
+    for (int i = 0; i < 3000 && w->isVisible() && !w->isSettled(); ++i) {
+        QApplication::processEvents();
+        if (!w->isSettled())
+            QTest::qWait(1);
+    }
+    QApplication::processEvents();
+}
+
+void press(TestRunWindow* w, Qt::Key key)
+{
+    QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, key);
+    settle(w);
+}
+
+TestRunWindow* runWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("testRunWindow") && w->isVisible())
+            return static_cast<TestRunWindow*>(w);
+    return nullptr;
+}
+
+void type(const QByteArray& answers)
+{
+    TestRunWindow* w = runWindow();
+    if (!w) {
+        QTimer::singleShot(10, [answers] { type(answers); });
+        return;
+    }
+    w->setPauseScale(0);
+    settle(w);
+    press(w, Qt::Key_Return); // the instructions
+    press(w, Qt::Key_1);      // the example
+    press(w, Qt::Key_Return); // on to item 1
+    for (const char c : answers)
+        press(w, c == '1' ? Qt::Key_1 : Qt::Key_2);
+    const TestRunState& rs = runState();
+    if (rs.windowMode == ModeItems && rs.currentItem == answers.size() + 1) {
+        std::printf("ITEM%d\n", rs.currentItem);
+        std::fflush(stdout);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 3)
+        return 2;
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    QByteArray connection(argv[1]);
+    SQLCHAR out[2048];
+    SQLSMALLINT n = 0;
+    if (SQLAllocEnv(&env) != SQL_SUCCESS || SQLAllocConnect(env, &dbc) != SQL_SUCCESS ||
+        !SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(connection.data()),
+                                        SQL_NTS, out, sizeof out, &n, SQL_DRIVER_NOPROMPT)))
+        return 3;
+    TestPersonRecord person;
+    person.NAME = QStringLiteral("Afbrudt ved 100");
+    person.SZID = QStringLiteral("Klinik Syd");
+    person.SEX = 1;
+    person.AGE = 35;
+    person.TESTLEADER = QStringLiteral("Lis");
+    person.testDay = 9;
+    person.testMonth = 10;
+    person.testYear = 2025;
+    QWidget parent;
+    parent.setObjectName(QStringLiteral("mainWindow"));
+    parent.resize(800, 600);
+    parent.show();
+    const QByteArray answers(argv[2]);
+    QTimer::singleShot(0, [answers] { type(answers); });
+    DoVelq_q(&parent, nullptr, 1, 0, &person, env, dbc);
+    return 4; // the run ended: it should have been killed first
+}

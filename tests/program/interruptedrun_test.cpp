@@ -1,0 +1,223 @@
+// A run the program left unfinished: offered after the login, continued or discarded, a
+// damaged record reported; and a run whose process is killed at item 100, continued at
+// the next start.
+#include "appstate.h"
+#include "installsettings.h"
+#include "mainwindow.h"
+#include "messagebox.h"
+#include "programfixture.h"
+#include "testrunwindow.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using tessutil::msgtest::setNextAnswer;
+using tessutil::msgtest::takeMessages;
+
+namespace {
+
+QString recoveryPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/KESTRIN/afbrudt-test.kestrin");
+}
+
+// A recovery file as the format describes it, written here on its own: an on-screen run
+// of "Bo Berg" continuing at `item` with `answers` (176 characters).
+void writeRecovery(int item, const QByteArray& answers)
+{
+    const QByteArray body = "runType=1\nNAME=Bo%20Berg\nSZID=Klinik\nSEX=1\nAGE=52\n"
+                            "TESTLEADER=Lis\nEXTRA2=0\nOTHER=\ninpatient=2\ntestDate=5-6-2025\n"
+                            "item=" +
+                            QByteArray::number(item) +
+                            "\nhighestItem=" + QByteArray::number(item - 1) +
+                            "\nexample=919\nanswers=" + answers + '\n';
+    const QByteArray file = "KESTRIN-RECOVERY 1 " + QByteArray::number(body.size()) + ' ' +
+                            QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() +
+                            '\n' + body;
+    QDir().mkpath(QFileInfo(recoveryPath()).path());
+    QFile f(recoveryPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(file);
+}
+
+QByteArray answersUpTo(int last)
+{
+    QByteArray a(176, '9');
+    for (int i = 1; i <= last; ++i)
+        a[i] = i % 5 ? '2' : '1';
+    return a;
+}
+
+// Keys for the items from `first` to 175, the completion confirmed, then the finish page
+// left through the test leader's login; returns the answers typed.
+QByteArray finishRun(QWidget* window, int first, QByteArray answers)
+{
+    auto* w = static_cast<TestRunWindow*>(window);
+    w->setPauseScale(0);
+    for (int item = first; item <= 175; ++item) {
+        answers[item] = item % 3 ? '1' : '2';
+        // Each answer as a respondent gives it: once the page shows the next item.
+        QSignalSpy redrawn(w, SIGNAL(redrawn()));
+        QTest::keyClick(w, item % 3 ? Qt::Key_1 : Qt::Key_2);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !redrawn.isEmpty(); }, 10000)) << item;
+    }
+    // Completed and stored: the recovery file goes.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QFile::exists(recoveryPath()); }, 30000));
+    ModalDriver login(QStringLiteral("loginDialog"),
+                      loginAnswer(QStringLiteral("tester"), QStringLiteral("hemmelig")));
+    QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([w] { return !w->isVisible(); }, 10000));
+    EXPECT_TRUE(login.ran());
+    return answers;
+}
+
+const QString kOffer = QStringLiteral(
+    "Testen af \"Bo Berg\" blev afbrudt ved item 170, med 169 af 175 svar afgivet. Vil du "
+    "fortsætte testen, hvor den slap? Vælg \"Ja\" for at fortsætte med de afgivne svar, eller "
+    "\"Nej\" for at kassere dem.");
+
+} // namespace
+
+class InterruptedRunTest : public ProgramFixture {};
+
+TEST_F(InterruptedRunTest, ContinuingAfterTheLoginFinishesTheRunWithTheEarlierAnswers)
+{
+    writeRecovery(170, answersUpTo(169));
+    setNextAnswer(tessutil::IdYes); // the offer
+    setNextAnswer(tessutil::IdOk);  // "Du har nu besvaret alle spørgsmål ..."
+    QByteArray typed;
+    // The answers typed from item 170 on land at 170 to 175: the window opened there.
+    ModalDriver run(
+        QStringLiteral("testRunWindow"),
+        [&](QWidget* window) { typed = finishRun(window, 170, answersUpTo(169)); },
+        ModalDriver::DriverCloses);
+    ASSERT_TRUE(startProgram());
+    EXPECT_TRUE(run.ran());
+    const auto messages = takeMessages();
+    ASSERT_GE(messages.size(), 2);
+    EXPECT_EQ(messages[0].text, kOffer);
+    EXPECT_EQ(messages[0].style, tessutil::MsgYesNo | tessutil::MsgIconQuestion);
+    EXPECT_EQ(messages[0].owner, QStringLiteral("mainWindow"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT ANSWERS FROM PASECDATA")),
+              QString::fromLatin1(typed));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NAME FROM PERSONALDATA")),
+              QStringLiteral("Bo Berg"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT PASECDATA_COUNT FROM PERSONALDATA")),
+              QStringLiteral("2"));
+    EXPECT_EQ(app().currentScreen, EarlierTestsScreen);
+    EXPECT_EQ(app().currentPerson.NAME, QString()) << "the current person is reset";
+    EXPECT_FALSE(QFile::exists(recoveryPath()));
+}
+
+TEST_F(InterruptedRunTest, DiscardingRemovesTheRunAndShowsTheStartScreen)
+{
+    writeRecovery(170, answersUpTo(169));
+    setNextAnswer(tessutil::IdNo);
+    ModalDriver run(
+        QStringLiteral("testRunWindow"), [](QWidget*) {}, ModalDriver::DriverCloses);
+    ASSERT_TRUE(startProgram());
+    EXPECT_FALSE(run.ran());
+    const auto messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, kOffer);
+    EXPECT_FALSE(QFile::exists(recoveryPath()));
+    EXPECT_EQ(app().currentScreen, StartScreen);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PERSONALDATA")), QStringLiteral("0"));
+    // The next start offers nothing.
+    endProgram();
+    ASSERT_TRUE(startProgram());
+    EXPECT_TRUE(takeMessages().isEmpty());
+}
+
+TEST_F(InterruptedRunTest, ADamagedRecordIsReportedAndSetAside)
+{
+    QByteArray answers = answersUpTo(169);
+    writeRecovery(170, answers);
+    QFile f(recoveryPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(f.size() - 3);
+    f.write("1"); // one answer changed behind the checksum's back
+    f.close();
+    ASSERT_TRUE(startProgram());
+    const auto messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text,
+              QStringLiteral("Oplysningerne om en afbrudt test var beskadigede og er ikke brugt. "
+                             "Filen er lagt til side som:\n") +
+                  recoveryPath() + QStringLiteral(".beskadiget"));
+    EXPECT_EQ(messages[0].style, tessutil::MsgIconWarning);
+    EXPECT_FALSE(QFile::exists(recoveryPath()));
+    EXPECT_TRUE(QFile::exists(recoveryPath() + QStringLiteral(".beskadiget")));
+    EXPECT_EQ(app().currentScreen, StartScreen);
+    QFile::remove(recoveryPath() + QStringLiteral(".beskadiget"));
+}
+
+// The process that runs the test is killed at item 100; the next start, the login and
+// "Ja" continue the run at item 100, and the stored answers are those typed before and
+// after the crash.
+TEST_F(InterruptedRunTest, ARunKilledAtItem100ContinuesAtTheNextStart)
+{
+    QFile::remove(recoveryPath());
+    QByteArray before(99, '1');
+    for (int i = 0; i < 99; ++i)
+        before[i] = (i * 7) % 3 ? '1' : '2';
+    const QString folder = db->folder();
+    const QString connection =
+        formatConnectionString(db->connectionTemplate(), folder + QStringLiteral("/KESTRIN.mdb"),
+                               folder + QStringLiteral("/vadiv.mdw"), QString(), QString());
+    QProcess helper;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    helper.setProcessEnvironment(env);
+    helper.start(QStringLiteral(CRASHRUN_HELPER), {connection, QString::fromLatin1(before)});
+    ASSERT_TRUE(helper.waitForStarted(10000));
+    QByteArray said;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            said += helper.readAllStandardOutput();
+            return said.contains("ITEM100\n") || helper.state() != QProcess::Running;
+        },
+        120000));
+    ASSERT_TRUE(said.contains("ITEM100\n"))
+        << said.constData() << helper.readAllStandardError().constData();
+    ::kill(pid_t(helper.processId()), SIGKILL);
+    ASSERT_TRUE(helper.waitForFinished(10000));
+    EXPECT_EQ(helper.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PERSONALDATA")), QStringLiteral("0"))
+        << "nothing of the run is stored before it is complete";
+    ASSERT_TRUE(QFile::exists(recoveryPath()));
+
+    QByteArray expected(176, '9');
+    expected.replace(1, 99, before);
+    setNextAnswer(tessutil::IdYes);
+    setNextAnswer(tessutil::IdOk);
+    QByteArray typed;
+    ModalDriver run(
+        QStringLiteral("testRunWindow"),
+        [&](QWidget* window) { typed = finishRun(window, 100, expected); },
+        ModalDriver::DriverCloses);
+    ASSERT_TRUE(startProgram());
+    EXPECT_TRUE(run.ran());
+    const auto messages = takeMessages();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages[0].text.startsWith(
+        QStringLiteral("Testen af \"Afbrudt ved 100\" blev afbrudt ved item 100, med 99 af 175")))
+        << messages[0].text.toStdString();
+    EXPECT_EQ(typed.left(100), expected.left(100));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT ANSWERS FROM PASECDATA")),
+              QString::fromLatin1(typed));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT QUESTIONNUMBER FROM PASECDATA")),
+              QStringLiteral("175"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NAME FROM PERSONALDATA")),
+              QStringLiteral("Afbrudt ved 100"));
+    EXPECT_FALSE(QFile::exists(recoveryPath()));
+}

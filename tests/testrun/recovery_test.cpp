@@ -1,0 +1,410 @@
+// The recovery file of a run in progress: its format, damage, atomic replacement, and the
+// run that keeps it and continues from it, with the real window.
+#include "kestrin_q.h"
+#include "messagebox.h"
+#include "modal.h"
+#include "recovery.h"
+#include "runstate.h"
+#include "runwindow_support.h"
+#include "testenv.h"
+#include "testrunwindow.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using tessutil::msgtest::setNextAnswer;
+using tessutil::msgtest::takeMessages;
+
+namespace {
+
+RecoveryRecord sampleRecord()
+{
+    RecoveryRecord r;
+    r.runType = 1;
+    r.person.NAME = QStringLiteral("Åse Ørbæk = 100%\nnæste");
+    r.person.SZID = QStringLiteral("Klinik Nord");
+    r.person.SEX = 2;
+    r.person.AGE = 41;
+    r.person.TESTLEADER = QStringLiteral("Lis");
+    r.person.OTHER = QStringLiteral("a&b;c");
+    r.person.inpatientStatus = 3;
+    r.person.testDay = 3;
+    r.person.testMonth = 4;
+    r.person.testYear = 2025;
+    r.item = 100;
+    r.highestItem = 99;
+    r.exampleAnswers = "919";
+    r.answers = QByteArray(kAnswerLength, '9');
+    for (int i = 1; i < 100; ++i)
+        r.answers[i] = i % 3 ? '1' : '2';
+    return r;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeRaw(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// A file built by hand: header line and body, with the body's true length and checksum.
+QByteArray sealed(const QByteArray& body)
+{
+    return "KESTRIN-RECOVERY 1 " + QByteArray::number(body.size()) + ' ' +
+           QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n' + body;
+}
+
+QByteArray sampleBody()
+{
+    const QByteArray bytes = encodeRecovery(sampleRecord());
+    return bytes.mid(bytes.indexOf('\n') + 1);
+}
+
+int accessBits(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+void clearFolder()
+{
+    QDir(recoveryFolder()).removeRecursively();
+}
+
+} // namespace
+
+TEST(RecoveryFile, RoundTripThroughTheFileOwnerOnly)
+{
+    clearFolder();
+    const RecoveryRecord r = sampleRecord();
+    const QByteArray bytes = encodeRecovery(r);
+    ASSERT_TRUE(bytes.startsWith("KESTRIN-RECOVERY 1 "));
+    EXPECT_TRUE(bytes.contains("\nanswers=9" + r.answers.mid(1) + '\n'));
+    ASSERT_TRUE(writeRecoveryFile(bytes));
+
+    EXPECT_EQ(accessBits(recoveryFilePath()), 0600);
+    EXPECT_EQ(accessBits(recoveryFolder()), 0700);
+
+    RecoveryRecord back;
+    ASSERT_EQ(readRecoveryFile(&back, nullptr), RecoveryState::Found);
+    EXPECT_EQ(back.person.NAME, r.person.NAME);
+    EXPECT_EQ(back.person.OTHER, r.person.OTHER);
+    EXPECT_EQ(back.person.inpatientStatus, 3);
+    EXPECT_EQ(back.person.testYear, 2025);
+    EXPECT_EQ(back.item, 100);
+    EXPECT_EQ(back.highestItem, 99);
+    EXPECT_EQ(back.exampleAnswers, QByteArray("919"));
+    EXPECT_EQ(back.answers, r.answers);
+    EXPECT_TRUE(back == r);
+    EXPECT_TRUE(QFile::exists(recoveryFilePath())) << "reading leaves an intact file";
+
+    // A folder left open to others is closed again at the next write.
+    ::chmod(QFile::encodeName(recoveryFolder()).constData(), 0755);
+    ASSERT_TRUE(writeRecoveryFile(bytes));
+    EXPECT_EQ(accessBits(recoveryFolder()), 0700);
+    // So is the file of a run whose process runs under umask 000.
+    const mode_t umaskBefore = ::umask(0);
+    ASSERT_TRUE(writeRecoveryFile(bytes));
+    ::umask(umaskBefore);
+    EXPECT_EQ(accessBits(recoveryFilePath()), 0600);
+
+    removeRecoveryFile();
+    EXPECT_EQ(readRecoveryFile(&back, nullptr), RecoveryState::None);
+}
+
+TEST(RecoveryFile, ADamagedFileIsSetAsideAndNeverTrusted)
+{
+    const QByteArray good = encodeRecovery(sampleRecord());
+    const QByteArray body = sampleBody();
+    QByteArray flipped = good;
+    flipped[flipped.size() - 5] = flipped[flipped.size() - 5] == '1' ? '2' : '1';
+    QByteArray shortAnswers = body;
+    shortAnswers.replace("answers=9", "answers=");
+    QByteArray badUtf8 = body;
+    badUtf8.replace("NAME=", "NAME=%FF");
+    QByteArray longName = body;
+    longName.replace("SZID=Klinik%20Nord", "SZID=" + QByteArray(50, 'x'));
+    QByteArray swapped = body;
+    swapped.replace("SEX=2\nAGE=41", "AGE=41\nSEX=2");
+
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"no header line", "KESTRIN-RECOVERY 1"},
+        {"another kind of file", "PK\x03\x04 zip archive\n" + body},
+        {"a later version", QByteArray(good).replace("KESTRIN-RECOVERY 1 ", "KESTRIN-RECOVERY 2 ")},
+        {"cut short", good.left(good.size() - 40)},
+        {"longer than its header says", good + "answers=1\n"},
+        {"checksum mismatch", flipped},
+        {"item out of range", sealed(QByteArray(body).replace("item=100", "item=176"))},
+        {"unknown run type", sealed(QByteArray(body).replace("runType=1", "runType=5"))},
+        {"answer string too short", sealed(shortAnswers)},
+        {"foreign answer character",
+         sealed(QByteArray(body).replace("example=919", "example=9x9"))},
+        {"name not UTF-8", sealed(badUtf8)},
+        {"text longer than 49 characters", sealed(longName)},
+        {"keys out of order", sealed(swapped)},
+        {"number with a plus sign", sealed(QByteArray(body).replace("AGE=41", "AGE=+41"))},
+        {"larger than any recovery file", QByteArray(70 * 1024, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearFolder();
+        writeRaw(recoveryFilePath(), c.bytes);
+        RecoveryRecord r;
+        r.item = 7;
+        QString aside;
+        EXPECT_EQ(readRecoveryFile(&r, &aside), RecoveryState::Damaged);
+        EXPECT_EQ(r.item, 7) << "nothing of a damaged file is taken";
+        EXPECT_FALSE(QFile::exists(recoveryFilePath()));
+        EXPECT_EQ(aside, recoveryFilePath() + QStringLiteral(".beskadiget"));
+        EXPECT_EQ(readAll(aside), c.bytes) << "set aside unchanged";
+        InterruptedRun run;
+        EXPECT_EQ(DoFindInterruptedRun(&run), 0) << "asked again, nothing is left";
+    }
+
+    // A second damaged file does not replace the first one set aside.
+    writeRaw(recoveryFilePath(), "zzz");
+    QString aside;
+    EXPECT_EQ(readRecoveryFile(nullptr, &aside), RecoveryState::Damaged);
+    EXPECT_EQ(aside, recoveryFilePath() + QStringLiteral(".beskadiget-2"));
+    EXPECT_EQ(readAll(aside), QByteArray("zzz"));
+    EXPECT_EQ(readAll(recoveryFilePath() + QStringLiteral(".beskadiget")).size(), 70 * 1024);
+
+    // The entry of the program sees the same: found, damaged, none.
+    clearFolder();
+    ASSERT_TRUE(writeRecoveryFile(good));
+    InterruptedRun run;
+    ASSERT_EQ(DoFindInterruptedRun(&run), 1);
+    EXPECT_EQ(run.person.NAME, sampleRecord().person.NAME);
+    EXPECT_EQ(run.runType, 1);
+    EXPECT_EQ(run.item, 100);
+    EXPECT_EQ(run.answered, 99);
+    DoDiscardInterruptedRun();
+    EXPECT_EQ(DoFindInterruptedRun(&run), 0);
+    writeRaw(recoveryFilePath(), flipped);
+    EXPECT_EQ(DoFindInterruptedRun(&run), -1);
+    EXPECT_EQ(run.setAside, recoveryFilePath() + QStringLiteral(".beskadiget"));
+    clearFolder();
+}
+
+// A writer killed at any moment leaves the earlier file or the new one, whole.
+TEST(RecoveryFile, ReplacementIsAtomicUnderKill)
+{
+    clearFolder();
+    RecoveryRecord a = sampleRecord();
+    RecoveryRecord b = sampleRecord();
+    b.item = 101;
+    b.answers[100] = '2';
+    b.person.OTHER = QString(49, u'ø');
+    const QByteArray bytesA = encodeRecovery(a);
+    const QByteArray bytesB = encodeRecovery(b);
+    ASSERT_TRUE(writeRecoveryFile(bytesA));
+
+    std::mt19937 random(14);
+    std::uniform_int_distribution<int> delayUs(0, 3000);
+    int sawA = 0, sawB = 0;
+    for (int round = 0; round < 60; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (unsigned i = 0;; ++i)
+                writeRecoveryFile(i % 2 ? bytesA : bytesB);
+        }
+        usleep(useconds_t(200 + delayUs(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const QByteArray now = readAll(recoveryFilePath());
+        ASSERT_TRUE(now == bytesA || now == bytesB) << "round " << round;
+        (now == bytesA ? sawA : sawB)++;
+        RecoveryRecord r;
+        ASSERT_EQ(readRecoveryFile(&r, nullptr), RecoveryState::Found);
+    }
+    EXPECT_GT(sawA + sawB, 0);
+    // A temporary file a killed writer left is no recovery file and goes with the next write.
+    ASSERT_TRUE(writeRecoveryFile(bytesA));
+    EXPECT_FALSE(QFile::exists(recoveryFilePath() + QStringLiteral(".tmp")));
+    clearFolder();
+}
+
+class RecoveryRun : public RunWindowTest {};
+
+// Every answer on screen reaches the file; the file goes with completion.
+TEST_P(RecoveryRun, AnOnScreenRunKeepsItsAnswersUntilItIsStored)
+{
+    openDatabase(QStringLiteral("Gemt undervejs"));
+    if (!db)
+        return;
+    clearFolder();
+    QByteArray expected(kAnswerLength, '9');
+    bool sawEveryAnswer = true;
+    const int result = runEntry(
+        1, 0, person, *db, &parent,
+        [&](TestRunWindow* w) {
+            EXPECT_FALSE(QFile::exists(recoveryFilePath())) << "nothing before the items";
+            toFirstItem(w);
+            TestRunState& rs = runState();
+            while (rs.windowMode == ModeItems) {
+                const int item = rs.currentItem;
+                const Qt::Key key = item % 4 ? Qt::Key_1 : Qt::Key_2;
+                expected[item] = item % 4 ? '1' : '2';
+                if (item == 175)
+                    setNextAnswer(tessutil::IdOk);
+                press(w, key);
+                if (item == 175)
+                    break;
+                RecoveryRecord r;
+                if (readRecoveryFile(&r, nullptr) != RecoveryState::Found ||
+                    r.answers != expected || r.item != item + 1 || r.highestItem != item)
+                    sawEveryAnswer = false;
+                EXPECT_EQ(r.person.NAME, QStringLiteral("Gemt undervejs"));
+            }
+            EXPECT_EQ(rs.windowMode, ModeFinish);
+            EXPECT_FALSE(QFile::exists(recoveryFilePath())) << "stored: the file is gone";
+            ModalDriver login(QStringLiteral("loginDialog"),
+                              loginAnswer(QStringLiteral("kode123")));
+            press(w, Qt::Key_Escape);
+        },
+        &opened);
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(sawEveryAnswer);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT ANSWERS FROM PASECDATA")),
+              QString::fromLatin1(expected));
+    EXPECT_FALSE(QFile::exists(recoveryFilePath()));
+}
+
+// A paper form left with "Tilbage" ends the run: its file goes too.
+TEST_P(RecoveryRun, APaperFormKeepsItsCursorAndLeavingRemovesTheFile)
+{
+    openDatabase(QStringLiteral("Papir"));
+    if (!db)
+        return;
+    clearFolder();
+    runEntry(
+        2, 0, person, *db, &parent,
+        [&](TestRunWindow* w) {
+            press(w, Qt::Key_1);
+            press(w, Qt::Key_2);
+            press(w, Qt::Key_Space);
+            press(w, Qt::Key_2);
+            RecoveryRecord r;
+            ASSERT_EQ(readRecoveryFile(&r, nullptr), RecoveryState::Found);
+            EXPECT_EQ(r.runType, 2);
+            EXPECT_EQ(r.item, 5) << "the cursor";
+            EXPECT_EQ(r.answers.left(6), QByteArray("912929"));
+            press(w, Qt::Key_Escape);
+        },
+        &opened);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(QFile::exists(recoveryFilePath()));
+}
+
+// Continuing: the window opens at the item where the run stopped with the answers in place.
+TEST_P(RecoveryRun, AContinuedRunStartsWhereItStoppedAndStoresEverything)
+{
+    openDatabase(QStringLiteral("unused"));
+    if (!db)
+        return;
+    clearFolder();
+    RecoveryRecord r = sampleRecord();
+    r.item = 170;
+    r.highestItem = 169;
+    for (int i = 100; i < 170; ++i)
+        r.answers[i] = '2';
+    r.answers[50] = '9'; // skipped earlier
+    ASSERT_TRUE(writeRecoveryFile(encodeRecovery(r)));
+    QByteArray expected = r.answers;
+    int firstItem = 0;
+    ModalDriver run(
+        QStringLiteral("testRunWindow"),
+        [&](QWidget* window) {
+            auto* w = static_cast<TestRunWindow*>(window);
+            w->setPauseScale(0);
+            settle(w);
+            TestRunState& rs = runState();
+            EXPECT_EQ(rs.windowMode, ModeItems);
+            firstItem = rs.currentItem;
+            EXPECT_EQ(rs.answers, r.answers);
+            for (int item = 170; item <= 175; ++item) {
+                expected[item] = '1';
+                if (item == 175)
+                    setNextAnswer(tessutil::IdOk);
+                press(w, Qt::Key_1);
+            }
+            EXPECT_EQ(rs.windowMode, ModeFinish);
+            EXPECT_FALSE(QFile::exists(recoveryFilePath()));
+            ModalDriver login(QStringLiteral("loginDialog"),
+                              loginAnswer(QStringLiteral("kode123")));
+            press(w, Qt::Key_Escape);
+        },
+        ModalDriver::DriverCloses);
+    EXPECT_EQ(DoResumeVelq_q(&parent, db->env(), db->dbc()), 1);
+    EXPECT_TRUE(run.ran());
+    EXPECT_EQ(firstItem, 170);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT ANSWERS FROM PASECDATA")),
+              QString::fromLatin1(expected));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT QUESTIONNUMBER FROM PASECDATA")),
+              QStringLiteral("175"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NAME FROM PERSONALDATA")), r.person.NAME);
+    EXPECT_FALSE(QFile::exists(recoveryFilePath()));
+
+    // Nothing left to continue: no window.
+    EXPECT_EQ(DoResumeVelq_q(&parent, db->env(), db->dbc()), 0);
+}
+
+TEST_P(RecoveryRun, AContinuedPaperFormHasItsCursorWhereItWas)
+{
+    openDatabase(QStringLiteral("unused"));
+    if (!db)
+        return;
+    clearFolder();
+    RecoveryRecord r = sampleRecord();
+    r.runType = 2;
+    r.item = 42;
+    r.highestItem = 0;
+    ASSERT_TRUE(writeRecoveryFile(encodeRecovery(r)));
+    QByteArray expected = r.answers;
+    ModalDriver run(
+        QStringLiteral("testRunWindow"),
+        [&](QWidget* window) {
+            auto* w = static_cast<TestRunWindow*>(window);
+            settle(w);
+            TestRunState& rs = runState();
+            EXPECT_EQ(rs.windowMode, ModePaperForm);
+            EXPECT_EQ(rs.paperCursor, 42);
+            press(w, Qt::Key_2);
+            expected[42] = '2';
+            setNextAnswer(tessutil::IdOk);
+            press(w, Qt::Key_Return);
+            EXPECT_EQ(rs.windowMode, ModeResult);
+            press(w, Qt::Key_Escape);
+        },
+        ModalDriver::DriverCloses);
+    EXPECT_EQ(DoResumeVelq_q(&parent, db->env(), db->dbc()), 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT ANSWERS FROM PASECDATA")),
+              QString::fromLatin1(expected));
+    EXPECT_FALSE(QFile::exists(recoveryFilePath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RecoveryRun,
+                         ::testing::Values(Engine::SQLite, Engine::PostgreSQL), engineParamName);
