@@ -28,8 +28,10 @@ fail() {
 }
 
 # A demo installation of its own: database, workgroup file, settings, one test leader.
-# A runtime folder of its own, so that a copy running elsewhere does not stop this one.
+# A runtime folder of its own, so that a copy running elsewhere does not stop this one, and
+# a data folder of its own, so that no interrupted run of another start is offered.
 export XDG_CONFIG_DIRS="$work/etc" XDG_CONFIG_HOME="$work/user" XDG_RUNTIME_DIR="$work/run"
+export XDG_DATA_HOME="$work/data"
 mkdir -p "$work/etc" "$work/user"
 mkdir -m 700 "$work/run"
 cd "$work"
