@@ -11,10 +11,8 @@
 #include "odbc.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -76,15 +74,13 @@ long bareFetch(SQLHDBC dbc, const QString& path)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    useSettingsIn(folder.path());
+    BenchInstallation installation;
     QCoreApplication application(argc, argv);
     const int tests = argc > 1 ? std::max(100, std::atoi(argv[1])) : 100000;
-
-    SQLHENV env = SQL_NULL_HENV;
-    SQLHDBC dbc = SQL_NULL_HDBC;
-    if (!openBenchDatabase(folder.path(), &env, &dbc))
+    if (!installation.open())
         return 1;
+    const SQLHENV env = installation.env;
+    const SQLHDBC dbc = installation.dbc;
 
     // The register: one person per completed test, three kinds of answer strings.
     const QString a1 = QStringLiteral("0") + QString(175, u'1');
@@ -116,8 +112,8 @@ int main(int argc, char** argv)
     double floorSeconds = 1e30, exportSeconds = 1e30;
     long floorRows = 0;
     exportfile::ExportResult result;
-    const QString floorPath = QDir(folder.path()).filePath(QStringLiteral("floor.bin"));
-    const QString exportPath = QDir(folder.path()).filePath(QStringLiteral("export.txt"));
+    const QString floorPath = installation.filePath(QStringLiteral("floor.bin"));
+    const QString exportPath = installation.filePath(QStringLiteral("export.txt"));
     long failures = 0;
     exportfile::ExportHooks hooks;
     hooks.showDbError = [&failures](SQLHSTMT) { ++failures; };
@@ -152,6 +148,5 @@ int main(int argc, char** argv)
                 exportSeconds / floorSeconds);
     std::printf("  failures reported: %ld\n", failures);
 
-    db::closeConnection(&env, &dbc);
     return failures == 0 && result.rows == tests && floorRows == tests ? 0 : 1;
 }

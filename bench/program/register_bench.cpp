@@ -4,8 +4,8 @@
 // SQLite database, for 10,000 and 100,000 persons. Prints figures; judges nothing.
 //
 // Usage: program_register_bench [persons...]   (default: 10000 100000)
-#include "admincommands.h"
 #include "appstate.h"
+#include "benchdatabase.h"
 #include "database.h"
 #include "installsettings.h"
 #include "odbc.h"
@@ -13,10 +13,8 @@
 #include "settings.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QHeaderView>
-#include <QTemporaryDir>
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
@@ -65,11 +63,8 @@ bool fillRegister(int persons)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir settings, folder;
-    qputenv("XDG_CONFIG_HOME", QDir(settings.path()).filePath(QStringLiteral("user")).toUtf8());
-    qputenv("XDG_CONFIG_DIRS", QDir(settings.path()).filePath(QStringLiteral("machine")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchInstallation installation;
+    useOffscreenPlatform();
     QApplication application(argc, argv);
 
     std::vector<int> sizes;
@@ -83,13 +78,10 @@ int main(int argc, char** argv)
         tessutil::openRegistryKey(QStringLiteral("SOFTWARE\\Tarnvale Rizurez\\KESTRIN"), true);
     machine->setValue(QStringLiteral("ConnectionString"), defaultConnectionTemplate());
     machine->sync();
-    QDir::setCurrent(folder.path());
-    if (adminInit() != 0) {
-        std::fprintf(stderr, "the database could not be created\n");
+    if (!installation.create())
         return 1;
-    }
-    if (!DoConnect(QDir(folder.path()).filePath(QStringLiteral("KESTRIN.mdb")), {}, {},
-                   QDir(folder.path()).filePath(QStringLiteral("vadiv.mdw")))) {
+    if (!DoConnect(installation.filePath(QStringLiteral("KESTRIN.mdb")), {}, {},
+                   installation.filePath(QStringLiteral("vadiv.mdw")))) {
         std::fprintf(stderr, "no connection\n");
         return 1;
     }

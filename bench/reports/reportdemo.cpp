@@ -2,6 +2,7 @@
 // omissions, every scale at 115) as the viewer shows the overview (790 pixels wide) and as
 // A4 pages (PNG at 150 dpi and the PDF of kestrin-admin report), to be looked at side by
 // side. Usage: reports_demo [FOLDER]
+#include "benchenv.h"
 #include "demopersons.h"
 #include "drawing.h"
 #include "reportframe.h"
@@ -56,8 +57,7 @@ QImage printedPage(const DemoPerson& d, bool cover)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     QGuiApplication app(argc, argv);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     for (const DemoPerson& d : {validPerson(), omissionsPerson(), allHighPerson()}) {

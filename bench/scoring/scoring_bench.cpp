@@ -12,10 +12,8 @@
 #include "scoring.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -54,16 +52,14 @@ Rate measure(const std::vector<QByteArray>& answers, double seconds, Score score
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
     // Settings of this run only: the installation tool's embedded default.
-    useSettingsIn(folder.path());
+    BenchInstallation installation;
     QCoreApplication application(argc, argv);
     const double seconds = argc > 1 ? std::max(0.3, std::atof(argv[1])) : 2.0;
-
-    SQLHENV env = SQL_NULL_HENV;
-    SQLHDBC dbc = SQL_NULL_HDBC;
-    if (!openBenchDatabase(folder.path(), &env, &dbc))
+    if (!installation.open())
         return 1;
+    const SQLHENV env = installation.env;
+    const SQLHDBC dbc = installation.dbc;
 
     std::mt19937 random(2026);
     static const char choices[] = {'1', '2', '2', '1', '9', '2'};
@@ -114,7 +110,7 @@ int main(int argc, char** argv)
 
     // kestrin-admin score on 100,000 lines, the whole process, output discarded.
     constexpr int kLines = 100000;
-    const QString input = QDir(folder.path()).filePath(QStringLiteral("lines.txt"));
+    const QString input = installation.filePath(QStringLiteral("lines.txt"));
     {
         QFile file(input);
         if (!file.open(QIODevice::WriteOnly))
@@ -130,7 +126,7 @@ int main(int argc, char** argv)
     int adminExit = 0;
     for (int round = 0; round < 3; ++round) {
         QProcess tool;
-        tool.setWorkingDirectory(folder.path());
+        tool.setWorkingDirectory(installation.path());
         tool.setStandardOutputFile(QProcess::nullDevice());
         tool.setStandardErrorFile(QProcess::nullDevice());
         const Clock::time_point start = Clock::now();
@@ -159,6 +155,5 @@ int main(int argc, char** argv)
                 "(checksum %ld)\n",
                 failures, differing, checksum);
 
-    db::closeConnection(&env, &dbc);
     return failures == 0 && differing == 0 && adminExit == 0 ? 0 : 1;
 }

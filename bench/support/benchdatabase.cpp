@@ -8,21 +8,34 @@
 #include <QDir>
 #include <cstdio>
 
-void useSettingsIn(const QString& folder)
+BenchInstallation::BenchInstallation()
 {
-    qputenv("XDG_CONFIG_HOME", QDir(folder).filePath(QStringLiteral("user")).toUtf8());
-    qputenv("XDG_CONFIG_DIRS", QDir(folder).filePath(QStringLiteral("machine")).toUtf8());
+    useSettingsIn(folder_.path());
 }
 
-bool openBenchDatabase(const QString& folder, SQLHENV* env, SQLHDBC* dbc)
+BenchInstallation::~BenchInstallation()
 {
-    QDir::setCurrent(folder);
-    if (adminInit() != 0)
+    db::closeConnection(&env, &dbc);
+}
+
+bool BenchInstallation::create()
+{
+    QDir::setCurrent(folder_.path());
+    if (adminInit() != 0) {
+        std::fprintf(stderr, "the benchmark database could not be created\n");
         return false;
-    const QString connection = formatConnectionString(
-        defaultConnectionTemplate(), QDir(folder).filePath(QStringLiteral("KESTRIN.mdb")),
-        QDir(folder).filePath(QStringLiteral("vadiv.mdw")), {}, {});
-    if (!db::fetched(db::openConnection(connection, env, dbc))) {
+    }
+    return true;
+}
+
+bool BenchInstallation::open()
+{
+    if (!create())
+        return false;
+    const QString connection =
+        formatConnectionString(defaultConnectionTemplate(), filePath(QStringLiteral("KESTRIN.mdb")),
+                               filePath(QStringLiteral("vadiv.mdw")), {}, {});
+    if (!db::fetched(db::openConnection(connection, &env, &dbc))) {
         std::fprintf(stderr, "no connection to the benchmark database\n");
         return false;
     }

@@ -1,13 +1,34 @@
 #pragma once
-// A benchmark's own installation: settings in a folder of this run only, and a fresh SQLite
-// installation database made there by the installation tool, connected.
+// A benchmark's own installation: settings in a temporary folder of this run only, and there a
+// fresh SQLite installation database made by the installation tool.
+
+#include "benchenv.h"
 
 #include <QString>
+#include <QTemporaryDir>
 #include <sql.h>
 
-// Points this process's settings at the folder; call before the application object exists.
-void useSettingsIn(const QString& folder);
+class BenchInstallation {
+  public:
+    // Points this process's settings into the folder: construct before the application object.
+    BenchInstallation();
+    // Closes the connection, if open() made one; the folder is removed.
+    ~BenchInstallation();
+    BenchInstallation(const BenchInstallation&) = delete;
+    BenchInstallation& operator=(const BenchInstallation&) = delete;
 
-// Makes the installation database in the folder (which becomes the current directory) and
-// connects to it; false after a message on standard error.
-bool openBenchDatabase(const QString& folder, SQLHENV* env, SQLHDBC* dbc);
+    // Makes the installation database in the folder, which becomes the current directory;
+    // false after a message on standard error.
+    bool create();
+    // create(), then connects to the database through ODBC (env, dbc).
+    bool open();
+
+    QString path() const { return folder_.path(); }
+    QString filePath(const QString& name) const { return folder_.filePath(name); }
+
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+
+  private:
+    QTemporaryDir folder_;
+};

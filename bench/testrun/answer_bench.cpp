@@ -2,6 +2,7 @@
 // filter posts them, pauses made zero) and prints, per answer, the time until the next item
 // is composed and on the window; next to it the time of copying the 800 x 600 window image
 // alone, and the same for one key on the paper form. Prints figures, never fails on time.
+#include "benchenv.h"
 #include "messagebox.h"
 #include "questionnaire.h"
 #include "runstate.h"
@@ -52,8 +53,7 @@ void resetRun(int mode)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     QApplication app(argc, argv);
     tessutil::msgtest::setCapture(true);
     tessutil::msgtest::setNextAnswer(tessutil::IdCancel); // completion is not confirmed

@@ -3,6 +3,7 @@
 // page printed on A4 through the logical page). Blue lines mark each paragraph's box.
 //
 //     util_textdemo [output folder]
+#include "benchenv.h"
 #include "drawing.h"
 
 #include <QDir>
@@ -119,8 +120,7 @@ void drawPage(QPainter& p)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     QGuiApplication app(argc, argv);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
 

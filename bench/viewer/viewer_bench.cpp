@@ -5,12 +5,12 @@
 //  2. one full repaint of the viewer,
 // measured in the same run; the goal for a scroll step is one frame (16 ms).
 // Usage: viewer_bench [steps per section, default 300]
+#include "benchenv.h"
 #include "resultviewer.h"
 #include "scoring.h"
 #include "viewersection.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -49,9 +49,8 @@ template <typename Step> Figures time(int count, Step step)
 int main(int argc, char** argv)
 {
     QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", QDir(folder.path()).filePath(QStringLiteral("user")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useSettingsIn(folder.path());
+    useOffscreenPlatform();
     QApplication app(argc, argv);
     const int steps = argc > 1 ? std::max(20, std::atoi(argv[1])) : 300;
 

@@ -4,32 +4,14 @@
 // answering nothing more, to be killed. Its first argument is the connection string.
 #include "kestrin_q.h"
 #include "runstate.h"
-#include "testrunwindow.h"
+#include "runwindow_input.h"
 
 #include <QApplication>
-#include <QTest>
 #include <QTimer>
 #include <cstdio>
 #include <sqlext.h>
 
 namespace {
-
-void settle(TestRunWindow* w)
-{
-    QApplication::processEvents();
-    for (int i = 0; i < 3000 && w->isVisible() && !w->isSettled(); ++i) {
-        QApplication::processEvents();
-        if (!w->isSettled())
-            QTest::qWait(1);
-    }
-    QApplication::processEvents();
-}
-
-void press(TestRunWindow* w, Qt::Key key)
-{
-    QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, key);
-    settle(w);
-}
 
 TestRunWindow* runWindow()
 {
@@ -48,9 +30,7 @@ void type(const QByteArray& answers)
     }
     w->setPauseScale(0);
     settle(w);
-    press(w, Qt::Key_Return); // the instructions
-    press(w, Qt::Key_1);      // the example
-    press(w, Qt::Key_Return); // on to item 1
+    toFirstItem(w);
     for (const char c : answers)
         press(w, c == '1' ? Qt::Key_1 : Qt::Key_2);
     const TestRunState& rs = runState();

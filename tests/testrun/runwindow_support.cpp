@@ -4,7 +4,6 @@
 #include "modal.h"
 #include "passwordhash.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -48,43 +47,10 @@ bool pressAnsweringLogin(TestRunWindow* w, Qt::Key key, const QString& password)
     return login.ran();
 }
 
-void settle(TestRunWindow* w)
-{
-    // Commands posted by the keyboard filter are handled first. Bounded: a window that
-    // never settles fails the test's expectations, not the suite.
-    QApplication::processEvents();
-    for (int i = 0; i < 3000 && w->isVisible() && !w->isSettled(); ++i) {
-        QApplication::processEvents();
-        if (!w->isSettled())
-            QTest::qWait(1);
-    }
-    QApplication::processEvents();
-}
-
-void press(TestRunWindow* w, Qt::Key key, Qt::KeyboardModifiers modifiers)
-{
-    QWidget* target = w->focusWidget() ? w->focusWidget() : w;
-    QTest::keyClick(target, key, modifiers);
-    settle(w);
-}
-
-void clickAt(TestRunWindow* w, QPoint p)
-{
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p);
-    settle(w);
-}
-
 void addTestLeader(TestDatabase& db, const QString& password)
 {
     ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO SEC (USERID, PASSWORD) VALUES ('leder', '%1')")
                             .arg(QString::fromLatin1(passwordhash::hash(password)))));
-}
-
-void toFirstItem(TestRunWindow* w)
-{
-    press(w, Qt::Key_Return);
-    press(w, Qt::Key_1);
-    press(w, Qt::Key_Return);
 }
 
 void RunWindowTest::openDatabase(const QString& name)

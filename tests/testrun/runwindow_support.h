@@ -3,8 +3,8 @@
 // the login answered when it opens, and the window's input handled to the end.
 
 #include "kestrin_q.h"
+#include "runwindow_input.h"
 #include "testenv.h"
-#include "testrunwindow.h"
 
 #include <QString>
 #include <QWidget>
@@ -26,19 +26,8 @@ std::function<void(QWidget*)> loginAnswer(const QString& password);
 // when no login opened.
 bool pressAnsweringLogin(TestRunWindow* w, Qt::Key key, const QString& password);
 
-// Handles the window's events until no pause runs, no input waits and no redraw is due.
-void settle(TestRunWindow* w);
-
-// A key pressed in the window (through the run's keyboard filter), then settled.
-void press(TestRunWindow* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-// A left click at a window point, then settled.
-void clickAt(TestRunWindow* w, QPoint p);
-
 // Adds the test leader "leder" with the password to the database.
 void addTestLeader(TestDatabase& db, const QString& password);
-
-// The instructions passed, the example answered "Rigtigt", on to item 1.
-void toFirstItem(TestRunWindow* w);
 
 // A fresh database of the engine with the test leader "leder" (password "kode123"), a main
 // window and a test person named `name`; skipped on PostgreSQL when no server runs.
