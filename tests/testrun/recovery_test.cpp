@@ -335,12 +335,9 @@ TEST_P(RecoveryRun, AContinuedRunStartsWhereItStoppedAndStoresEverything)
     ASSERT_TRUE(writeRecoveryFile(encodeRecovery(r)));
     QByteArray expected = r.answers;
     int firstItem = 0;
-    ModalDriver run(
-        QStringLiteral("testRunWindow"),
-        [&](QWidget* window) {
-            auto* w = static_cast<TestRunWindow*>(window);
-            w->setPauseScale(0);
-            settle(w);
+    const int result = resumeEntry(
+        *db, &parent,
+        [&](TestRunWindow* w) {
             TestRunState& rs = runState();
             EXPECT_EQ(rs.windowMode, ModeItems);
             firstItem = rs.currentItem;
@@ -357,9 +354,9 @@ TEST_P(RecoveryRun, AContinuedRunStartsWhereItStoppedAndStoresEverything)
                               loginAnswer(QStringLiteral("kode123")));
             press(w, Qt::Key_Escape);
         },
-        ModalDriver::DriverCloses);
-    EXPECT_EQ(DoResumeVelq_q(&parent, db->env(), db->dbc()), 1);
-    EXPECT_TRUE(run.ran());
+        &opened);
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(opened);
     EXPECT_EQ(firstItem, 170);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT ANSWERS FROM PASECDATA")),
               QString::fromLatin1(expected));
@@ -384,11 +381,9 @@ TEST_P(RecoveryRun, AContinuedPaperFormHasItsCursorWhereItWas)
     r.highestItem = 0;
     ASSERT_TRUE(writeRecoveryFile(encodeRecovery(r)));
     QByteArray expected = r.answers;
-    ModalDriver run(
-        QStringLiteral("testRunWindow"),
-        [&](QWidget* window) {
-            auto* w = static_cast<TestRunWindow*>(window);
-            settle(w);
+    const int result = resumeEntry(
+        *db, &parent,
+        [&](TestRunWindow* w) {
             TestRunState& rs = runState();
             EXPECT_EQ(rs.windowMode, ModePaperForm);
             EXPECT_EQ(rs.paperCursor, 42);
@@ -399,8 +394,9 @@ TEST_P(RecoveryRun, AContinuedPaperFormHasItsCursorWhereItWas)
             EXPECT_EQ(rs.windowMode, ModeResult);
             press(w, Qt::Key_Escape);
         },
-        ModalDriver::DriverCloses);
-    EXPECT_EQ(DoResumeVelq_q(&parent, db->env(), db->dbc()), 1);
+        &opened);
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(opened);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT ANSWERS FROM PASECDATA")),
               QString::fromLatin1(expected));
     EXPECT_FALSE(QFile::exists(recoveryFilePath()));

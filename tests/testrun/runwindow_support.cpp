@@ -8,8 +8,11 @@
 #include <QPushButton>
 #include <QTest>
 
-int runEntry(int runType, int personId, const TestPersonRecord& person, const TestDatabase& db,
-             QWidget* parent, const std::function<void(TestRunWindow*)>& inside, bool* opened)
+namespace {
+
+// Calls the entry with the run window driven as runEntry says.
+int driven(const std::function<int()>& entry, const std::function<void(TestRunWindow*)>& inside,
+           bool* opened)
 {
     ModalDriver run(
         QStringLiteral("testRunWindow"),
@@ -20,9 +23,25 @@ int runEntry(int runType, int personId, const TestPersonRecord& person, const Te
             inside(w);
         },
         ModalDriver::DriverCloses);
-    const int result = DoVelq_q(parent, nullptr, runType, personId, &person, db.env(), db.dbc());
+    const int result = entry();
     *opened = run.ran();
     return result;
+}
+
+} // namespace
+
+int runEntry(int runType, int personId, const TestPersonRecord& person, const TestDatabase& db,
+             QWidget* parent, const std::function<void(TestRunWindow*)>& inside, bool* opened)
+{
+    return driven(
+        [&] { return DoVelq_q(parent, nullptr, runType, personId, &person, db.env(), db.dbc()); },
+        inside, opened);
+}
+
+int resumeEntry(const TestDatabase& db, QWidget* parent,
+                const std::function<void(TestRunWindow*)>& inside, bool* opened)
+{
+    return driven([&] { return DoResumeVelq_q(parent, db.env(), db.dbc()); }, inside, opened);
 }
 
 std::function<void(QWidget*)> loginAnswer(const QString& password)

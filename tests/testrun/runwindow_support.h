@@ -17,6 +17,9 @@ class QWidget;
 // opened at all.
 int runEntry(int runType, int personId, const TestPersonRecord& person, const TestDatabase& db,
              QWidget* parent, const std::function<void(TestRunWindow*)>& inside, bool* opened);
+// The same for the entry that continues an interrupted run.
+int resumeEntry(const TestDatabase& db, QWidget* parent,
+                const std::function<void(TestRunWindow*)>& inside, bool* opened);
 
 // Answers a login dialog (a ModalDriver callback): user "leder" with the password and
 // "OK", or "&Afbryd" when the password is empty. A refused login fails the test.
