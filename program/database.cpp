@@ -5,6 +5,7 @@
 #include "installsettings.h"
 #include "odbc.h"
 #include "pstrings.h"
+#include "revive.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,6 +78,16 @@ int DoCheckDatabase()
     }
     db::commit(app().env, app().dbc);
     return 1;
+}
+
+int DoRestoreConnection()
+{
+    ProgramState& a = app();
+    QString failure;
+    if (db::reviveConnection(a.env, a.dbc, a.startDirectory, &failure) != db::Revival::Failed)
+        return 1;
+    pMessage(a.mainWindow, failure.isEmpty() ? pStr(5144) : failure);
+    return 0;
 }
 
 void DoDisconnect()

@@ -49,6 +49,10 @@ void DoDisconnect();
 // taken. 1, or 0 after the error box with the driver's text.
 int DoCheckDatabase();
 int DoShowDbError(SQLHSTMT stmt);
+// Before a start-screen command begins its database work: a connection that the server or
+// the network broke is connected again. 1 when the connection works, 0 when it cannot be
+// restored now (reported with the driver's text).
+int DoRestoreConnection();
 
 // The list query text for a sort column code and direction.
 QString listQuery(int sortColumn, bool descending);

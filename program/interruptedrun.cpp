@@ -8,23 +8,23 @@
 
 #include <QWidget>
 
-void DoOfferInterruptedRun()
+bool DoOfferInterruptedRun()
 {
     ProgramState& a = app();
     InterruptedRun run;
     const int found = DoFindInterruptedRun(&run);
     if (found < 0) {
         pMessage(a.mainWindow, pStr(5401).arg(run.setAside), tessutil::MsgIconWarning);
-        return;
+        return false;
     }
     if (found == 0)
-        return;
+        return false;
     const QString offer =
         pStr(5400).arg(run.person.NAME, QString::number(run.item), QString::number(run.answered));
     if (pMessage(a.mainWindow, offer, tessutil::MsgYesNo | tessutil::MsgIconQuestion) !=
         tessutil::IdYes) {
         DoDiscardInterruptedRun();
-        return;
+        return false;
     }
     a.currentPerson = run.person;
     QWidget* window = a.mainWindow;
@@ -42,4 +42,5 @@ void DoOfferInterruptedRun()
         DoSetupEarlierTestsScreen();
     else
         DoSetupStartScreen();
+    return true;
 }

@@ -2,7 +2,9 @@
 // and "&Afslut".
 #include "appstate.h"
 #include "commands.h"
+#include "database.h"
 #include "fonts.h"
+#include "interruptedrun.h"
 #include "mainwindow.h"
 #include "paragraph.h"
 #include "pstrings.h"
@@ -39,8 +41,20 @@ void DoPaintStartScreen(QPainter& dc)
     dc.restore();
 }
 
+// Before the new-test and earlier-tests screens: the connection, restored when the server
+// or the network broke it, and a completed run that could not be stored offered again.
+// False when the command cannot go on (or a continued run has chosen the next screen).
+static bool readyForDatabaseWork()
+{
+    return DoRestoreConnection() && !DoOfferInterruptedRun();
+}
+
 void DoStartScreenCommand(int id)
 {
+    if (id == CmdButton91 || id == CmdNewTest || id == CmdButton92 || id == CmdEarlierTests) {
+        if (!readyForDatabaseWork())
+            return;
+    }
     switch (id) {
     case CmdButton91:
     case CmdNewTest:

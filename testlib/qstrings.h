@@ -34,4 +34,6 @@ enum QStringId : int {
     // Texts of the test content: the test's full title and its authors line.
     StrTestTitle = 5250,
     StrTestAuthors = 5251,
+    // A completed run that could not be stored, kept on the workstation.
+    StrRunKept = 5404,
 };

@@ -2,6 +2,7 @@
 #include "datastore.h"
 #include "kestrin_q.h"
 #include "keyfilter.h"
+#include "messagebox.h"
 #include "qstrings.h"
 #include "recovery.h"
 #include "runstate.h"
@@ -93,7 +94,14 @@ static int runWindow(QWidget* parentWindow)
     rs.palette.clear();
     // No screen saver runs any more; this also lifts the run's task-switch lock.
     QGuiApplication::instance()->setProperty("screenSaverRunning", false);
-    // Every end of a new run ends its recovery file.
+    if (rs.unstored) {
+        // Completed but not stored: nothing of the run is in the database, and the file
+        // keeps it until it is (or the test leader discards it).
+        if (!rs.recoveryWritten.isEmpty())
+            qMessage(parentWindow, StrRunKept, tessutil::MsgIconWarning);
+        return result;
+    }
+    // Every other end of a new run ends its recovery file.
     if (!rs.recoveryWritten.isEmpty()) {
         removeRecoveryFile();
         rs.recoveryWritten.clear();

@@ -84,7 +84,7 @@ PaperEffects paperFormCommand(RunModel& m, int id, const PaperFormLayout& layout
         if (s.message(877, tessutil::MsgOkCancel | tessutil::MsgIconWarning) == tessutil::IdOk) {
             m.storedMode = 9;
             m.highestItem = 0;
-            s.storeRun();
+            m.unstored = !s.storeRun();
             m.windowMode = ModeResult;
             e.toResult = true;
         }

@@ -31,7 +31,7 @@ PageEffects complete(RunModel& m, RunServices& s)
     if (s.message(699, tessutil::MsgOkCancel | tessutil::MsgIconWarning) != tessutil::IdOk)
         return redrawAfter(0);
     m.storedMode = 9;
-    s.storeRun();
+    m.unstored = !s.storeRun();
     m.taskSwitchLock = false;
     m.windowMode = ModeFinish;
     PageEffects e;

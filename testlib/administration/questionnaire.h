@@ -18,7 +18,8 @@ class RunServices {
     // A message of the library's string table owned by the test-run window; its answer.
     virtual int message(int stringId, int style) = 0;
     // Stores the completed run (person row and answer row); reports its own failures.
-    virtual void storeRun() = 0;
+    // Stores the completed run; false when it could not be stored (reported).
+    virtual bool storeRun() = 0;
 };
 
 // What the window does after a transition, in this order: the direct draws, the pause,

@@ -188,7 +188,7 @@ RecoveryRecord recoveryOf(const RunModel& m)
     RecoveryRecord r;
     r.runType = m.runType;
     r.person = m.person;
-    if (m.windowMode == ModePaperForm)
+    if (m.runType == RunPaperForm)
         r.item = m.paperCursor;
     else
         r.item = m.windowMode == ModeItems ? m.targetItem : m.currentItem;
@@ -200,6 +200,9 @@ RecoveryRecord recoveryOf(const RunModel& m)
 
 bool runNeedsRecovery(const RunModel& m)
 {
+    // A completed run that could not be stored is kept until it is.
+    if (m.newRun && m.unstored)
+        return true;
     if (!m.newRun || m.storedMode != 0)
         return false;
     if (m.runType != RunOnScreen && m.runType != RunPaperForm)

@@ -47,6 +47,7 @@ struct RunModel {
     int targetItem = 1;
     int highestItem = 0;
     int storedMode = 0;
+    bool unstored = false; // completed, but the store failed: the recovery file keeps it
     int paperCursor = 1;
     QByteArray answers; // position 0..175
     QByteArray exampleAnswers = "999";

@@ -45,7 +45,7 @@ class WindowServices : public RunServices {
         return DoPwd_Velq(rs.env, rs.dbc) == 1;
     }
     int message(int stringId, int style) override { return qMessage(m_window, stringId, style); }
-    void storeRun() override { DoStoreCompletedRun(); }
+    bool storeRun() override { return DoStoreCompletedRun() == 1; }
 
   private:
     QWidget* m_window;

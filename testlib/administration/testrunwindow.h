@@ -26,8 +26,9 @@ class TestRunWindow : public QDialog {
     // The result page while the window is in mode 3.
     ResultPage* resultPage() const { return m_result; }
 
-    // Pauses last their length times this factor (1 by default).
-    void setPauseScale(double factor) { m_pauseScale = factor; }
+    // Pauses last their length times this factor (1 by default); reachable by name from
+    // code that sees the window only as a widget.
+    Q_INVOKABLE void setPauseScale(double factor) { m_pauseScale = factor; }
     // No pause runs, no input waits and no redraw is due.
     bool isSettled() const;
     // What the window shows in the respondent's modes and on the paper form.

@@ -19,10 +19,15 @@ SQLRETURN openConnection(const QString& connectionString, SQLHENV* env, SQLHDBC*
         *dbc = SQL_NULL_HDBC;
         return SQL_ERROR;
     }
+    return connectHandle(*dbc, connectionString, completion);
+}
+
+SQLRETURN connectHandle(SQLHDBC dbc, const QString& connectionString, SQLUSMALLINT completion)
+{
     QByteArray text = connectionString.toUtf8();
     SQLCHAR out[2048] = {};
     SQLSMALLINT outLength = 0;
-    const SQLRETURN rc = SQLDriverConnect(*dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
+    const SQLRETURN rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
                                           static_cast<SQLSMALLINT>(text.size()), out, sizeof out,
                                           &outLength, completion);
     text.fill('\0');

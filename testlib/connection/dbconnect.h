@@ -16,6 +16,10 @@ namespace db {
 SQLRETURN openConnection(const QString& connectionString, SQLHENV* env, SQLHDBC* dbc,
                          SQLUSMALLINT completion = SQL_DRIVER_NOPROMPT);
 
+// Connects an allocated, unconnected connection handle; the strings are wiped as above.
+SQLRETURN connectHandle(SQLHDBC dbc, const QString& connectionString,
+                        SQLUSMALLINT completion = SQL_DRIVER_NOPROMPT);
+
 // Disconnects, frees the connection and the environment (in that order) and sets both
 // handles to null; handles that are null already are skipped.
 void closeConnection(SQLHENV* env, SQLHDBC* dbc);

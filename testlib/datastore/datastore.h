@@ -14,6 +14,11 @@ int DoDbErrorBox(SQLHSTMT stmt);
 // The same box for a driver text already read (empty: "Error i databasanrop.").
 int showDbErrorText(const QString& driverText);
 
+// Before the login and the store of a run: a connection that the server or the network
+// broke is connected again. 1 when the connection works, 0 when it cannot be restored now
+// (reported with the driver's text).
+int DoReviveConnection();
+
 // Reads PERSONALDATA for the run state's person ID into the library's person copy.
 // 1 read, 0 failed or no row (reported; the copy stays unchanged).
 int DoReadPersonRow();

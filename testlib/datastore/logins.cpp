@@ -9,6 +9,8 @@ int DoReadLogin(const QString& user, const QString& typedPassword, bool* upgrade
     TestRunState& rs = runState();
     if (upgrade)
         *upgrade = false;
+    if (!DoReviveConnection())
+        return 0;
     int result = 0;
     {
         db::Statement stmt(rs.dbc);

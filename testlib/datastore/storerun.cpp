@@ -12,8 +12,12 @@ bool insertAnswerRow();
 int DoStoreCompletedRun()
 {
     TestRunState& rs = runState();
-    if (!preparePersonInsert())
+    // A server restarted while the person answered costs nothing: the connection is made
+    // again before the run is stored.
+    if (!DoReviveConnection() || !preparePersonInsert()) {
+        rs.person.ID = 0;
         return 0;
+    }
     if (!db::succeeded(db::setAutoCommit(rs.dbc, false))) {
         DoDbErrorBox(SQL_NULL_HSTMT);
         return 0;

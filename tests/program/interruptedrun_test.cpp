@@ -6,7 +6,6 @@
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "programfixture.h"
-#include "testrunwindow.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -61,8 +60,9 @@ QByteArray answersUpTo(int last)
 // left through the test leader's login; returns the answers typed.
 QByteArray finishRun(QWidget* window, int first, QByteArray answers)
 {
-    auto* w = static_cast<TestRunWindow*>(window);
-    w->setPauseScale(0);
+    // The window is reached by name only: its class lives in the test library.
+    QWidget* w = window;
+    QMetaObject::invokeMethod(w, "setPauseScale", Q_ARG(double, 0));
     for (int item = first; item <= 175; ++item) {
         answers[item] = item % 3 ? '1' : '2';
         // Each answer as a respondent gives it: once the page shows the next item.

@@ -25,7 +25,11 @@ struct ScriptedServices : RunServices {
         messages.push_back(id);
         return messageAnswer;
     }
-    void storeRun() override { ++stores; }
+    bool storeRun() override
+    {
+        ++stores;
+        return true;
+    }
 };
 
 RunModel model(int mode, int page, int item, char example = '9')

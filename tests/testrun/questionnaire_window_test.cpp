@@ -1,12 +1,14 @@
 // The respondent's pages in the real test-run window, driven by keys and clicks, and what
 // a completed run stores.
 #include "messagebox.h"
+#include "recovery.h"
 #include "runbitmaps.h"
 #include "runstate.h"
 #include "runwindow_support.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -256,9 +258,11 @@ TEST_P(QuestionnaireWindow, TilbageOnItem1LeadsToTheExampleAndEscAlwaysAsksTheLo
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PERSONALDATA"), "0");
 }
 
-// A database that fails at completion: reported, nothing half stored, the run goes on.
+// A database that fails at completion: reported, nothing half stored, the run goes on; the
+// answers stay in the recovery file, and the test leader is told so when the run ends.
 TEST_P(QuestionnaireWindow, AFailedStoreIsReportedAndTheRunGoesOn)
 {
+    QFile::remove(recoveryFilePath());
     const int result = runEntry(
         1, 0, person, *db, &parent,
         [&](TestRunWindow* w) {
@@ -282,6 +286,19 @@ TEST_P(QuestionnaireWindow, AFailedStoreIsReportedAndTheRunGoesOn)
     EXPECT_TRUE(opened);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PERSONALDATA"), "0");
+    const auto after = takeMessages();
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_EQ(after[0].text, QStringLiteral("Testen kunne ikke gemmes i databasen. Svarene er "
+                                            "bevaret på denne arbejdsstation, og KESTRIN tilbyder "
+                                            "at fortsætte testen og gemme den, når databasen kan "
+                                            "nås igen."));
+    EXPECT_EQ(after[0].owner, QStringLiteral("mainWindow"));
+    RecoveryRecord kept;
+    ASSERT_EQ(readRecoveryFile(&kept, nullptr), RecoveryState::Found);
+    EXPECT_EQ(kept.item, 175);
+    EXPECT_EQ(kept.answers[175], '1');
+    EXPECT_EQ(kept.person.NAME, person.NAME);
+    removeRecoveryFile();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, QuestionnaireWindow,

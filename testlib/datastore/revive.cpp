@@ -1,0 +1,64 @@
+#include "revive.h"
+
+#include "dbconnect.h"
+#include "installsettings.h"
+#include "odbc.h"
+
+#include <QDir>
+
+namespace db {
+
+bool connectionDead(SQLHDBC dbc)
+{
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    const SQLRETURN rc = SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
+    return fetched(rc) && dead == SQL_CD_TRUE;
+}
+
+static bool readsCounter(SQLHENV env, SQLHDBC dbc)
+{
+    bool ok = false;
+    {
+        Statement probe(dbc);
+        ok = probe.valid() && fetched(execDirect(probe, "SELECT COUNT(*) FROM PERSONIDCOUNTER"));
+    }
+    commit(env, dbc);
+    return ok;
+}
+
+Revival reviveConnection(SQLHENV env, SQLHDBC dbc, const QString& folder, QString* failure)
+{
+    if (dbc == SQL_NULL_HDBC)
+        return Revival::Alive;
+    if (!connectionDead(dbc) && (readsCounter(env, dbc) || !connectionDead(dbc)))
+        return Revival::Alive;
+
+    InstallSettings settings = readInstallSettings();
+    const QDir dir(folder);
+    const QString database = dir.filePath(QStringLiteral("KESTRIN.mdb"));
+    const QString workgroup = dir.filePath(QStringLiteral("vadiv.mdw"));
+    QString text;
+    if (uncarriedConnectionValue(settings.connectionTemplate, database, workgroup, settings.user,
+                                 settings.password) == ConnectionValue::None)
+        text = formatConnectionString(settings.connectionTemplate, database, workgroup,
+                                      settings.user, settings.password)
+                   .left(2047);
+    settings.password.fill(u'\0');
+    if (text.isEmpty()) {
+        if (failure)
+            failure->clear();
+        return Revival::Failed;
+    }
+    SQLDisconnect(dbc);
+    const SQLRETURN rc = connectHandle(dbc, text);
+    text.fill(u'\0');
+    if (!fetched(rc)) {
+        if (failure)
+            *failure = firstDiagnostic(env, dbc, SQL_NULL_HSTMT).message;
+        return Revival::Failed;
+    }
+    setAutoCommit(dbc, true);
+    return Revival::Restored;
+}
+
+} // namespace db
