@@ -8,11 +8,14 @@
 
 namespace db {
 
-bool connectionDead(SQLHDBC dbc)
+bool connectionDead(SQLHENV env, SQLHDBC dbc)
 {
     SQLUINTEGER dead = SQL_CD_FALSE;
     const SQLRETURN rc = SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
-    return fetched(rc) && dead == SQL_CD_TRUE;
+    if (fetched(rc))
+        return dead == SQL_CD_TRUE;
+    // A handle left unconnected by an earlier attempt that failed is no working connection.
+    return firstDiagnostic(env, dbc, SQL_NULL_HSTMT).state == QLatin1String("08003");
 }
 
 static bool readsCounter(SQLHENV env, SQLHDBC dbc)
@@ -30,7 +33,7 @@ Revival reviveConnection(SQLHENV env, SQLHDBC dbc, const QString& folder, QStrin
 {
     if (dbc == SQL_NULL_HDBC)
         return Revival::Alive;
-    if (!connectionDead(dbc) && (readsCounter(env, dbc) || !connectionDead(dbc)))
+    if (!connectionDead(env, dbc) && (readsCounter(env, dbc) || !connectionDead(env, dbc)))
         return Revival::Alive;
 
     InstallSettings settings = readInstallSettings();

@@ -8,9 +8,9 @@
 
 namespace db {
 
-// Whether the driver has found the connection broken. A driver that cannot tell counts
-// its connection as whole.
-bool connectionDead(SQLHDBC dbc);
+// Whether the driver has found the connection broken, or the handle is not connected. A
+// driver that cannot tell counts its connection as whole.
+bool connectionDead(SQLHENV env, SQLHDBC dbc);
 
 enum class Revival {
     Alive,    // the connection works (or its failure is not a broken link)

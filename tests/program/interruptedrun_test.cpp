@@ -7,12 +7,8 @@
 #include "messagebox.h"
 #include "programfixture.h"
 
-#include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -22,63 +18,6 @@ using tessutil::msgtest::setNextAnswer;
 using tessutil::msgtest::takeMessages;
 
 namespace {
-
-QString recoveryPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/KESTRIN/afbrudt-test.kestrin");
-}
-
-// A recovery file as the format describes it, written here on its own: an on-screen run
-// of "Bo Berg" continuing at `item` with `answers` (176 characters).
-void writeRecovery(int item, const QByteArray& answers)
-{
-    const QByteArray body = "runType=1\nNAME=Bo%20Berg\nSZID=Klinik\nSEX=1\nAGE=52\n"
-                            "TESTLEADER=Lis\nEXTRA2=0\nOTHER=\ninpatient=2\ntestDate=5-6-2025\n"
-                            "item=" +
-                            QByteArray::number(item) +
-                            "\nhighestItem=" + QByteArray::number(item - 1) +
-                            "\nexample=919\nanswers=" + answers + '\n';
-    const QByteArray file = "KESTRIN-RECOVERY 1 " + QByteArray::number(body.size()) + ' ' +
-                            QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() +
-                            '\n' + body;
-    QDir().mkpath(QFileInfo(recoveryPath()).path());
-    QFile f(recoveryPath());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(file);
-}
-
-QByteArray answersUpTo(int last)
-{
-    QByteArray a(176, '9');
-    for (int i = 1; i <= last; ++i)
-        a[i] = i % 5 ? '2' : '1';
-    return a;
-}
-
-// Keys for the items from `first` to 175, the completion confirmed, then the finish page
-// left through the test leader's login; returns the answers typed.
-QByteArray finishRun(QWidget* window, int first, QByteArray answers)
-{
-    // The window is reached by name only: its class lives in the test library.
-    QWidget* w = window;
-    QMetaObject::invokeMethod(w, "setPauseScale", Q_ARG(double, 0));
-    for (int item = first; item <= 175; ++item) {
-        answers[item] = item % 3 ? '1' : '2';
-        // Each answer as a respondent gives it: once the page shows the next item.
-        QSignalSpy redrawn(w, SIGNAL(redrawn()));
-        QTest::keyClick(w, item % 3 ? Qt::Key_1 : Qt::Key_2);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !redrawn.isEmpty(); }, 10000)) << item;
-    }
-    // Completed and stored: the recovery file goes.
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QFile::exists(recoveryPath()); }, 30000));
-    ModalDriver login(QStringLiteral("loginDialog"),
-                      loginAnswer(QStringLiteral("tester"), QStringLiteral("hemmelig")));
-    QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([w] { return !w->isVisible(); }, 10000));
-    EXPECT_TRUE(login.ran());
-    return answers;
-}
 
 const QString kOffer = QStringLiteral(
     "Testen af \"Bo Berg\" blev afbrudt ved item 170, med 169 af 175 svar afgivet. Vil du "

@@ -6,9 +6,14 @@
 #include "modal.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 std::function<void(QWidget*)> loginAnswer(const QString& user, const QString& password)
@@ -118,4 +123,57 @@ void ProgramFixture::addPerson(int id, const QString& name, int sex, int age, co
                                  .arg(id)
                                  .arg(QString(176, u'1'), date)));
     }
+}
+
+QString recoveryPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/KESTRIN/afbrudt-test.kestrin");
+}
+
+void writeRecovery(int item, const QByteArray& answers)
+{
+    const QByteArray body = "runType=1\nNAME=Bo%20Berg\nSZID=Klinik\nSEX=1\nAGE=52\n"
+                            "TESTLEADER=Lis\nEXTRA2=0\nOTHER=\ninpatient=2\ntestDate=5-6-2025\n"
+                            "item=" +
+                            QByteArray::number(item) +
+                            "\nhighestItem=" + QByteArray::number(item - 1) +
+                            "\nexample=919\nanswers=" + answers + '\n';
+    const QByteArray file = "KESTRIN-RECOVERY 1 " + QByteArray::number(body.size()) + ' ' +
+                            QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() +
+                            '\n' + body;
+    QDir().mkpath(QFileInfo(recoveryPath()).path());
+    QFile f(recoveryPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(file);
+}
+
+QByteArray answersUpTo(int last)
+{
+    QByteArray a(176, '9');
+    for (int i = 1; i <= last; ++i)
+        a[i] = i % 5 ? '2' : '1';
+    return a;
+}
+
+QByteArray finishRun(QWidget* window, int first, QByteArray answers)
+{
+    // The window is reached by name only: its class lives in the test library.
+    QWidget* w = window;
+    QMetaObject::invokeMethod(w, "setPauseScale", Q_ARG(double, 0));
+    for (int item = first; item <= 175; ++item) {
+        answers[item] = item % 3 ? '1' : '2';
+        // Each answer as a respondent gives it: once the page shows the next item.
+        QSignalSpy redrawn(w, SIGNAL(redrawn()));
+        QTest::keyClick(w, item % 3 ? Qt::Key_1 : Qt::Key_2);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !redrawn.isEmpty(); }, 10000)) << item;
+    }
+    // Completed and stored: the recovery file goes.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QFile::exists(recoveryPath()); }, 30000));
+    ModalDriver login(QStringLiteral("loginDialog"),
+                      loginAnswer(QStringLiteral("tester"), QStringLiteral("hemmelig")));
+    QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([w] { return !w->isVisible(); }, 10000));
+    EXPECT_TRUE(login.ran());
+    return answers;
 }

@@ -6,6 +6,7 @@
 #include "modal.h"
 #include "testenv.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -51,3 +52,14 @@ template <class T> T* controlAs(const QString& name)
 
 // Writes a picture of the widget when KESTRIN_SCREENSHOTS names a folder.
 void saveScreenshot(QWidget* widget, const QString& fileName);
+
+// The recovery file of a run in progress, where the program keeps it.
+QString recoveryPath();
+// A recovery file as the format describes it, written here on its own: an on-screen run
+// of "Bo Berg" continuing at `item` with `answers` (176 characters).
+void writeRecovery(int item, const QByteArray& answers);
+// Answers up to item `last` ('2', every fifth '1'), '9' after it.
+QByteArray answersUpTo(int last);
+// Keys for the items from `first` to 175 in a test-run window, the completion confirmed,
+// then the finish page left through the test leader's login; returns the answers typed.
+QByteArray finishRun(QWidget* window, int first, QByteArray answers);

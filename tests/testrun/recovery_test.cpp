@@ -319,6 +319,43 @@ TEST_P(RecoveryRun, APaperFormKeepsItsCursorAndLeavingRemovesTheFile)
     EXPECT_FALSE(QFile::exists(recoveryFilePath()));
 }
 
+// A paper form whose store fails at completion: the result page still follows, and the
+// file keeps the answers and the cursor after the window has closed.
+TEST_P(RecoveryRun, APaperFormThatCannotBeStoredIsKept)
+{
+    openDatabase(QStringLiteral("Ikke gemt"));
+    if (!db)
+        return;
+    clearFolder();
+    runEntry(
+        2, 0, person, *db, &parent,
+        [&](TestRunWindow* w) {
+            // The answer table is gone by the time the form is complete.
+            ASSERT_TRUE(db->exec(QStringLiteral("ALTER TABLE PASECDATA RENAME TO PASECDATA_GEMT")));
+            press(w, Qt::Key_1);
+            press(w, Qt::Key_2);
+            press(w, Qt::Key_Space);
+            setNextAnswer(tessutil::IdOk);
+            press(w, Qt::Key_Return);
+            EXPECT_EQ(runState().windowMode, ModeResult);
+            press(w, Qt::Key_Escape);
+        },
+        &opened);
+    ASSERT_TRUE(opened);
+    const auto messages = takeMessages();
+    ASSERT_GE(messages.size(), 3) << "the question, the driver's text and the note";
+    EXPECT_TRUE(messages.back().text.startsWith(
+        QStringLiteral("Testen kunne ikke gemmes i databasen. Svarene er bevaret")));
+    ASSERT_TRUE(db->exec(QStringLiteral("ALTER TABLE PASECDATA_GEMT RENAME TO PASECDATA")));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PERSONALDATA")), u"0");
+    RecoveryRecord r;
+    ASSERT_EQ(readRecoveryFile(&r, nullptr), RecoveryState::Found);
+    EXPECT_EQ(r.runType, 2);
+    EXPECT_EQ(r.item, 4) << "the cursor";
+    EXPECT_EQ(r.answers.left(5), QByteArray("91299"));
+    clearFolder();
+}
+
 // Continuing: the window opens at the item where the run stopped with the answers in place.
 TEST_P(RecoveryRun, AContinuedRunStartsWhereItStoppedAndStoresEverything)
 {
