@@ -1,4 +1,5 @@
 #include "odbc.h"
+#include "revive.h"
 
 #include "waitnotice.h"
 
@@ -59,7 +60,14 @@ Statement::~Statement()
 
 SQLRETURN commit(SQLHENV env, SQLHDBC dbc)
 {
-    return SQLRETURN(tessutil::runNoticingWait([&] { return SQLTransact(env, dbc, SQL_COMMIT); }));
+    const SQLRETURN rc =
+        SQLRETURN(tessutil::runNoticingWait([&] { return SQLTransact(env, dbc, SQL_COMMIT); }));
+    // A driver that has found its connection broken forgets the open transaction and then
+    // reports the commit done without sending it (psqlODBC does). Over a broken connection
+    // nothing has been committed.
+    if (succeeded(rc) && connectionDead(env, dbc))
+        return SQL_ERROR;
+    return rc;
 }
 
 SQLRETURN rollback(SQLHENV env, SQLHDBC dbc)

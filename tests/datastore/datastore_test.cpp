@@ -1,5 +1,6 @@
 // The test library's record access against real databases of both engines.
 #include "datastore.h"
+#include "dbconnect.h"
 #include "messagebox.h"
 #include "odbc.h"
 #include "passwordhash.h"
@@ -324,4 +325,36 @@ TEST(DatastoreErrorBox, FallbackTextWhenTheDriverHasNone)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, QStringLiteral("Error i databasanrop."));
     EXPECT_EQ(boxes[0].caption, QStringLiteral("KESTRIN"));
+}
+
+// The server ends the connection in the middle of a transaction whose statements went
+// through: the commit is reported failed, never done, and nothing of the transaction stands.
+TEST(DatastoreConnection, ACommitOverABrokenConnectionFails)
+{
+    if (!postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL server for the tests";
+    std::unique_ptr<TestDatabase> db = TestDatabase::create(Engine::PostgreSQL);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec(QStringLiteral("CREATE TABLE HALV (X INTEGER)")));
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    ASSERT_TRUE(db->connectAnother(&env, &dbc));
+    db::IntColumn pid;
+    {
+        db::Statement stmt(dbc);
+        ASSERT_TRUE(db::succeeded(db::execDirect(stmt, QStringLiteral("SELECT pg_backend_pid()"))));
+        ASSERT_TRUE(db::succeeded(pid.bind(stmt, 1)));
+        ASSERT_TRUE(db::fetched(SQLFetch(stmt)));
+    }
+    ASSERT_TRUE(db::succeeded(db::setAutoCommit(dbc, false)));
+    {
+        db::Statement insert(dbc);
+        ASSERT_TRUE(db::succeeded(db::prepare(insert, "INSERT INTO HALV (X) VALUES (1)")));
+        ASSERT_TRUE(db::succeeded(db::execute(insert)));
+        ASSERT_EQ(db->scalar(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.get())),
+                  u"1");
+    } // the statement is dropped on the broken connection
+    EXPECT_FALSE(db::succeeded(db::commit(env, dbc)));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM HALV")), u"0");
+    db::closeConnection(&env, &dbc);
 }

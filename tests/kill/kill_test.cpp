@@ -1,12 +1,16 @@
 // A process that stores completed runs in a loop is killed (SIGKILL) at random moments,
-// many times over, on both engines. Afterwards every person has its answer row and every
-// answer row its person, every run the process reported stored is there, and SQLite's
-// integrity check passes. KESTRIN_KILL_ROUNDS sets the number of kills per engine.
+// many times over, on both engines; and the PostgreSQL server under such a process is
+// stopped hard (as by a power failure) at random moments. Afterwards every person has its
+// answer row and every answer row its person, every run the process reported stored is
+// there, and SQLite's integrity check passes. KESTRIN_KILL_ROUNDS sets the number of kills
+// per engine, KESTRIN_HALT_ROUNDS the number of server stops.
 #include "testenv.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
@@ -15,10 +19,72 @@
 
 namespace {
 
-int rounds()
+int rounds(const char* variable, int otherwise)
 {
-    const int n = qEnvironmentVariableIntValue("KESTRIN_KILL_ROUNDS");
-    return n > 0 ? n : 40;
+    const int n = qEnvironmentVariableIntValue(variable);
+    return n > 0 ? n : otherwise;
+}
+
+// One round: the storing process is started, and once it has connected and a random moment
+// has passed, `interrupt` ends its work. The IDs it reported stored are added to *reported;
+// false when it never got going.
+bool storeUntilInterrupted(const TestDatabase& db, std::mt19937& random,
+                           const std::function<void(QProcess&)>& interrupt, std::set<int>* reported,
+                           QByteArray* errors)
+{
+    QProcess p;
+    p.setWorkingDirectory(db.folder());
+    p.start(QStringLiteral(KESTRIN_STORE_LOOP), QStringList());
+    if (!p.waitForStarted(30000))
+        return false;
+    QByteArray out;
+    while (!out.contains("klar\n") && p.waitForReadyRead(30000))
+        out += p.readAllStandardOutput();
+    if (!out.contains("klar\n")) {
+        *errors = p.readAllStandardError();
+        p.kill();
+        p.waitForFinished(30000);
+        return false;
+    }
+    // A random moment within the next few runs: before, inside or after a transaction.
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 60000));
+    interrupt(p);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished(30000);
+    }
+    out += p.readAllStandardOutput();
+    *errors = p.readAllStandardError();
+    for (const QByteArray& line : out.split('\n'))
+        if (line.startsWith("gemt "))
+            reported->insert(line.mid(5).toInt());
+    return true;
+}
+
+// No person without its answer row, no answer row without its person, and every run
+// reported stored there whole; the number of runs stored.
+int expectNothingHalfStored(TestDatabase& db, const std::set<int>& reported)
+{
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM PERSONALDATA p WHERE NOT EXISTS "
+                                       "(SELECT 1 FROM PASECDATA a WHERE a.PERSONALDATA_ID = "
+                                       "p.ID)")),
+              u"0");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM PASECDATA a WHERE NOT EXISTS "
+                                       "(SELECT 1 FROM PERSONALDATA p WHERE p.ID = "
+                                       "a.PERSONALDATA_ID)")),
+              u"0");
+    const int stored = db.scalar(QStringLiteral("SELECT COUNT(*) FROM PERSONALDATA")).toInt();
+    EXPECT_GE(stored, int(reported.size()));
+    QStringList ids;
+    for (const int id : reported)
+        ids << QString::number(id);
+    if (!ids.isEmpty()) {
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM PASECDATA WHERE QUESTIONNUMBER "
+                                           "= 175 AND PERSONALDATA_ID IN (%1)")
+                                .arg(ids.join(u','))),
+                  QString::number(ids.size()));
+    }
+    return stored;
 }
 
 } // namespace
@@ -33,55 +99,109 @@ TEST_P(KilledWhileStoring, LeavesNoHalfStoredRun)
     ASSERT_TRUE(db);
     db->install(); // the helper reads the same installation settings
 
+    const int kills = rounds("KESTRIN_KILL_ROUNDS", 40);
     std::mt19937 random(20251218);
     std::set<int> reported;
-    for (int round = 0; round < rounds(); ++round) {
-        QProcess p;
-        p.setWorkingDirectory(db->folder());
-        p.start(QStringLiteral(KESTRIN_STORE_LOOP), QStringList());
-        ASSERT_TRUE(p.waitForStarted(30000));
-        QByteArray out;
-        while (!out.contains("klar\n") && p.waitForReadyRead(30000))
-            out += p.readAllStandardOutput();
-        ASSERT_TRUE(out.contains("klar\n")) << p.readAllStandardError().toStdString();
-        // A random moment within the next few runs: before, inside or after a transaction.
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 60000));
-        ::kill(pid_t(p.processId()), SIGKILL);
-        p.waitForFinished(30000);
-        out += p.readAllStandardOutput();
-        for (const QByteArray& line : out.split('\n'))
-            if (line.startsWith("gemt "))
-                reported.insert(line.mid(5).toInt());
-        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit)
-            << "round " << round << ": " << p.readAllStandardError().toStdString();
+    for (int round = 0; round < kills; ++round) {
+        QProcess::ExitStatus status = QProcess::NormalExit;
+        QByteArray errors;
+        ASSERT_TRUE(storeUntilInterrupted(
+            *db, random,
+            [&](QProcess& p) {
+                ::kill(pid_t(p.processId()), SIGKILL);
+                p.waitForFinished(30000);
+                status = p.exitStatus();
+            },
+            &reported, &errors))
+            << errors.toStdString();
+        EXPECT_EQ(status, QProcess::CrashExit) << "round " << round << ": " << errors.toStdString();
     }
 
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PERSONALDATA p WHERE NOT EXISTS "
-                                        "(SELECT 1 FROM PASECDATA a WHERE a.PERSONALDATA_ID = "
-                                        "p.ID)")),
-              u"0");
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PASECDATA a WHERE NOT EXISTS "
-                                        "(SELECT 1 FROM PERSONALDATA p WHERE p.ID = "
-                                        "a.PERSONALDATA_ID)")),
-              u"0");
-    const int stored = db->scalar(QStringLiteral("SELECT COUNT(*) FROM PERSONALDATA")).toInt();
-    EXPECT_GE(stored, int(reported.size()));
-    // Every run reported stored is there, whole.
-    QStringList ids;
-    for (const int id : reported)
-        ids << QString::number(id);
-    if (!ids.isEmpty()) {
-        EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PASECDATA WHERE QUESTIONNUMBER "
-                                            "= 175 AND PERSONALDATA_ID IN (%1)")
-                                 .arg(ids.join(u','))),
-                  QString::number(ids.size()));
-    }
+    const int stored = expectNothingHalfStored(*db, reported);
     if (GetParam() == Engine::SQLite) {
         EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA integrity_check")), u"ok");
     }
     std::printf("%s: %d kills, %d runs stored, %zu of them reported before the kill\n",
-                engineName(GetParam()), rounds(), stored, reported.size());
+                engineName(GetParam()), kills, stored, reported.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, KilledWhileStoring,
                          testing::Values(Engine::SQLite, Engine::PostgreSQL), engineParamName);
+
+namespace {
+
+const QString kHaltDir = QStringLiteral("/tmp/kestrin-test-pghalt-" KESTRIN_PG_HALT_PORT);
+
+bool server(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral(PGSERVER_SCRIPT), arguments);
+    const bool ok =
+        p.waitForFinished(90000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok)
+        ADD_FAILURE() << "pgserver.sh " << arguments.join(u' ').toStdString() << ": "
+                      << p.readAllStandardError().toStdString();
+    return ok;
+}
+
+// The tests' PostgreSQL settings pointed at a server of this test's own for its lifetime.
+class OwnServerSettings {
+  public:
+    explicit OwnServerSettings(const QByteArray& password)
+        : m_port(qgetenv("KESTRIN_PG_PORT")), m_password(qgetenv("KESTRIN_PG_PASSWORD"))
+    {
+        qputenv("KESTRIN_PG_PORT", KESTRIN_PG_HALT_PORT);
+        qputenv("KESTRIN_PG_PASSWORD", password);
+    }
+    ~OwnServerSettings()
+    {
+        qputenv("KESTRIN_PG_PORT", m_port);
+        qputenv("KESTRIN_PG_PASSWORD", m_password);
+    }
+
+  private:
+    QByteArray m_port, m_password;
+};
+
+} // namespace
+
+// The server is stopped hard under the storing process, which reports the failed store and
+// ends; the server is started again for the next round.
+TEST(ServerStoppedWhileStoring, LeavesNoHalfStoredRun)
+{
+    const QByteArray password =
+        QByteArray::number(QRandomGenerator::system()->generate64(), 36) + "h";
+    ASSERT_TRUE(server({QStringLiteral("start"), kHaltDir, QStringLiteral(KESTRIN_PG_HALT_PORT),
+                        QString::fromLatin1(password)}));
+    {
+        OwnServerSettings settings(password);
+        std::unique_ptr<TestDatabase> db = TestDatabase::create(Engine::PostgreSQL);
+        ASSERT_TRUE(db);
+        db->install();
+
+        const int halts = rounds("KESTRIN_HALT_ROUNDS", 10);
+        std::mt19937 random(20261218);
+        std::set<int> reported;
+        for (int round = 0; round < halts; ++round) {
+            QByteArray errors;
+            bool halted = false;
+            ASSERT_TRUE(storeUntilInterrupted(
+                *db, random,
+                [&](QProcess&) {
+                    halted = server({QStringLiteral("halt"), kHaltDir});
+                },
+                &reported, &errors))
+                << errors.toStdString();
+            ASSERT_TRUE(halted);
+            // The failed store is told with the driver's text, not as a crash.
+            EXPECT_TRUE(errors.contains("store_loop: ")) << "round " << round;
+            ASSERT_TRUE(
+                server({QStringLiteral("resume"), kHaltDir, QStringLiteral(KESTRIN_PG_HALT_PORT)}));
+        }
+        const int stored = expectNothingHalfStored(*db, reported);
+        std::printf("PostgreSQL: %d hard stops, %d runs stored, %zu of them reported before "
+                    "the stop\n",
+                    halts, stored, reported.size());
+    }
+    server({QStringLiteral("stop"), kHaltDir});
+}
