@@ -132,18 +132,6 @@ namespace {
 
 const QString kHaltDir = QStringLiteral("/tmp/kestrin-test-pghalt-" KESTRIN_PG_HALT_PORT);
 
-bool server(const QStringList& arguments)
-{
-    QProcess p;
-    p.start(QStringLiteral(PGSERVER_SCRIPT), arguments);
-    const bool ok =
-        p.waitForFinished(90000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!ok)
-        ADD_FAILURE() << "pgserver.sh " << arguments.join(u' ').toStdString() << ": "
-                      << p.readAllStandardError().toStdString();
-    return ok;
-}
-
 // The tests' PostgreSQL settings pointed at a server of this test's own for its lifetime.
 class OwnServerSettings {
   public:
@@ -171,8 +159,8 @@ TEST(ServerStoppedWhileStoring, LeavesNoHalfStoredRun)
 {
     const QByteArray password =
         QByteArray::number(QRandomGenerator::system()->generate64(), 36) + "h";
-    ASSERT_TRUE(server({QStringLiteral("start"), kHaltDir, QStringLiteral(KESTRIN_PG_HALT_PORT),
-                        QString::fromLatin1(password)}));
+    ASSERT_TRUE(runPgServer({QStringLiteral("start"), kHaltDir,
+                             QStringLiteral(KESTRIN_PG_HALT_PORT), QString::fromLatin1(password)}));
     {
         OwnServerSettings settings(password);
         std::unique_ptr<TestDatabase> db = TestDatabase::create(Engine::PostgreSQL);
@@ -188,20 +176,20 @@ TEST(ServerStoppedWhileStoring, LeavesNoHalfStoredRun)
             ASSERT_TRUE(storeUntilInterrupted(
                 *db, random,
                 [&](QProcess&) {
-                    halted = server({QStringLiteral("halt"), kHaltDir});
+                    halted = runPgServer({QStringLiteral("halt"), kHaltDir});
                 },
                 &reported, &errors))
                 << errors.toStdString();
             ASSERT_TRUE(halted);
             // The failed store is told with the driver's text, not as a crash.
             EXPECT_TRUE(errors.contains("store_loop: ")) << "round " << round;
-            ASSERT_TRUE(
-                server({QStringLiteral("resume"), kHaltDir, QStringLiteral(KESTRIN_PG_HALT_PORT)}));
+            ASSERT_TRUE(runPgServer(
+                {QStringLiteral("resume"), kHaltDir, QStringLiteral(KESTRIN_PG_HALT_PORT)}));
         }
         const int stored = expectNothingHalfStored(*db, reported);
         std::printf("PostgreSQL: %d hard stops, %d runs stored, %zu of them reported before "
                     "the stop\n",
                     halts, stored, reported.size());
     }
-    server({QStringLiteral("stop"), kHaltDir});
+    runPgServer({QStringLiteral("stop"), kHaltDir});
 }

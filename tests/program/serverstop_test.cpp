@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
@@ -25,26 +24,15 @@ namespace {
 
 const QString kServerDir = QStringLiteral("/tmp/kestrin-test-pgstop-" KESTRIN_PG_STOP_PORT);
 
-bool server(const QStringList& arguments)
-{
-    QProcess p;
-    p.start(QStringLiteral(PGSERVER_SCRIPT), arguments);
-    if (!p.waitForFinished(90000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << "pgserver.sh " << arguments.join(u' ').toStdString() << ": "
-                      << p.readAllStandardError().toStdString();
-        return false;
-    }
-    return true;
-}
-
 bool haltServer()
 {
-    return server({QStringLiteral("halt"), kServerDir});
+    return runPgServer({QStringLiteral("halt"), kServerDir});
 }
 
 bool resumeServer()
 {
-    return server({QStringLiteral("resume"), kServerDir, QStringLiteral(KESTRIN_PG_STOP_PORT)});
+    return runPgServer(
+        {QStringLiteral("resume"), kServerDir, QStringLiteral(KESTRIN_PG_STOP_PORT)});
 }
 
 QPushButton* button(int id)
@@ -103,12 +91,12 @@ class OwnServer : public ProgramFixture {
     {
         const QString password =
             QString::number(QRandomGenerator::system()->generate64(), 36) + QStringLiteral("x");
-        s_running = server(
+        s_running = runPgServer(
             {QStringLiteral("start"), kServerDir, QStringLiteral(KESTRIN_PG_STOP_PORT), password});
         qputenv("KESTRIN_PG_PORT", KESTRIN_PG_STOP_PORT);
         qputenv("KESTRIN_PG_PASSWORD", password.toUtf8());
     }
-    static void TearDownTestSuite() { server({QStringLiteral("stop"), kServerDir}); }
+    static void TearDownTestSuite() { runPgServer({QStringLiteral("stop"), kServerDir}); }
 
   protected:
     void SetUp() override

@@ -7,12 +7,25 @@
 #include "settings.h"
 
 #include <QDir>
+#include <QProcess>
 #include <atomic>
 #include <unistd.h>
 
 const char* engineName(Engine e)
 {
     return e == Engine::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+bool runPgServer(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral(PGSERVER_SCRIPT), arguments);
+    const bool ok =
+        p.waitForFinished(90000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok)
+        ADD_FAILURE() << "pgserver.sh " << arguments.join(u' ').toStdString() << ": "
+                      << p.readAllStandardError().toStdString();
+    return ok;
 }
 
 bool postgresAvailable()

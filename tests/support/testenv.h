@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 #include <sql.h>
@@ -73,6 +74,11 @@ class HeldWriteLock {
     SQLHDBC m_dbc = SQL_NULL_HDBC;
     bool m_held = false;
 };
+
+// Runs tests/support/pgserver.sh with the arguments (start, stop, halt or resume, for a
+// server of a test's own); false, with a test failure that gives the script's errors, when
+// it fails.
+bool runPgServer(const QStringList& arguments);
 
 // Whether the tests' PostgreSQL server is running (KESTRIN_PG_PORT is set).
 bool postgresAvailable();
