@@ -1,7 +1,8 @@
 // A test program that runs the test library's on-screen run as the program does and types
-// answers into it: the instructions, the example, then items 1 to 99 from its second
+// answers into it: the instructions, the example, then items 1 to 99 from its
 // argument. With the window at item 100 it writes "ITEM100" on standard output and waits,
-// answering nothing more, to be killed. Its first argument is the connection string.
+// answering nothing more, to be killed. The connection string comes in the environment
+// (KESTRIN_CRASHRUN_CONNECTION), where a database password is not shown to other accounts.
 #include "kestrin_q.h"
 #include "runstate.h"
 #include "runwindow_input.h"
@@ -45,11 +46,12 @@ void type(const QByteArray& answers)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 3)
+    const QByteArray given = qgetenv("KESTRIN_CRASHRUN_CONNECTION");
+    if (argc != 2 || given.isEmpty())
         return 2;
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
-    QByteArray connection(argv[1]);
+    QByteArray connection(given);
     SQLCHAR out[2048];
     SQLSMALLINT n = 0;
     if (SQLAllocEnv(&env) != SQL_SUCCESS || SQLAllocConnect(env, &dbc) != SQL_SUCCESS ||
@@ -69,7 +71,7 @@ int main(int argc, char** argv)
     parent.setObjectName(QStringLiteral("mainWindow"));
     parent.resize(800, 600);
     parent.show();
-    const QByteArray answers(argv[2]);
+    const QByteArray answers(argv[1]);
     QTimer::singleShot(0, [answers] { type(answers); });
     DoVelq_q(&parent, nullptr, 1, 0, &person, env, dbc);
     return 4; // the run ended: it should have been killed first

@@ -2,7 +2,6 @@
 // damaged record reported; and a run whose process is killed at item 100, continued at
 // the next start.
 #include "appstate.h"
-#include "installsettings.h"
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "programfixture.h"
@@ -103,21 +102,27 @@ TEST_F(InterruptedRunTest, ADamagedRecordIsReportedAndSetAside)
 // The process that runs the test is killed at item 100; the next start, the login and
 // "Ja" continue the run at item 100, and the stored answers are those typed before and
 // after the crash.
-TEST_F(InterruptedRunTest, ARunKilledAtItem100ContinuesAtTheNextStart)
+class CrashedRun : public ProgramFixture, public testing::WithParamInterface<Engine> {
+  protected:
+    void SetUp() override
+    {
+        engine = GetParam();
+        ProgramFixture::SetUp();
+    }
+};
+
+TEST_P(CrashedRun, KilledAtItem100ContinuesAtTheNextStart)
 {
     QFile::remove(recoveryPath());
     QByteArray before(99, '1');
     for (int i = 0; i < 99; ++i)
         before[i] = (i * 7) % 3 ? '1' : '2';
-    const QString folder = db->folder();
-    const QString connection =
-        formatConnectionString(db->connectionTemplate(), folder + QStringLiteral("/KESTRIN.mdb"),
-                               folder + QStringLiteral("/vadiv.mdw"), QString(), QString());
     QProcess helper;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KESTRIN_CRASHRUN_CONNECTION"), db->connectionString());
     helper.setProcessEnvironment(env);
-    helper.start(QStringLiteral(CRASHRUN_HELPER), {connection, QString::fromLatin1(before)});
+    helper.start(QStringLiteral(CRASHRUN_HELPER), {QString::fromLatin1(before)});
     ASSERT_TRUE(helper.waitForStarted(10000));
     QByteArray said;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -160,3 +165,6 @@ TEST_F(InterruptedRunTest, ARunKilledAtItem100ContinuesAtTheNextStart)
               QStringLiteral("Afbrudt ved 100"));
     EXPECT_FALSE(QFile::exists(recoveryPath()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, CrashedRun, testing::Values(Engine::SQLite, Engine::PostgreSQL),
+                         engineParamName);

@@ -119,14 +119,18 @@ std::unique_ptr<TestDatabase> TestDatabase::create(Engine engine)
     return t;
 }
 
-bool TestDatabase::connectAnother(SQLHENV* env, SQLHDBC* dbc) const
+QString TestDatabase::connectionString() const
 {
     const QString dir = m_dir.path();
     const QString user = m_engine == Engine::SQLite ? QString() : QStringLiteral("kestrin");
     const QString password = m_engine == Engine::SQLite ? QString() : pgPassword();
-    return connectWith(formatConnectionString(m_template, dir + QStringLiteral("/KESTRIN.mdb"),
-                                              dir + QStringLiteral("/vadiv.mdw"), user, password),
-                       env, dbc);
+    return formatConnectionString(m_template, dir + QStringLiteral("/KESTRIN.mdb"),
+                                  dir + QStringLiteral("/vadiv.mdw"), user, password);
+}
+
+bool TestDatabase::connectAnother(SQLHENV* env, SQLHDBC* dbc) const
+{
+    return connectWith(connectionString(), env, dbc);
 }
 
 void TestDatabase::install() const

@@ -35,6 +35,8 @@ class TestDatabase {
     QString folder() const { return m_dir.path(); }
     // The connection template that reaches this database (for the installation settings).
     QString connectionTemplate() const { return m_template; }
+    // The whole connection string, with the database files and the account filled in.
+    QString connectionString() const;
 
     // Runs a statement on a connection of its own; false with the driver's message in
     // *error when it fails.
