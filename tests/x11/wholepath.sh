@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The whole path of one test driven from outside, on a real X server (Xvfb) with standard X
+# tools, as a test leader and a test person would go it: log in, register a person, answer
+# the 175 items on screen, log in on the finish page, look through the result page (section
+# list, scrolling), print the report to a PDF file, correct the particulars, and go back to
+# the register. What the path leaves is then checked: the stored answers and particulars, and
+# the printed pages read back.
+#   wholepath.sh BUILD_DIR [SCREENSHOT_DIR]
+# Screenshots of the result page (sections 1, 4 and 9) are written to SCREENSHOT_DIR when it
+# is given. Prints "wholepath: N passed, M failed" and exits non-zero on a failure.
+set -euo pipefail
+bin="$(cd "$1" && pwd)/bin"
+shots="${2:-}"
+. "$(dirname "$0")/xdrive.sh"
+
+start_program
+# 1. The program's login, then "Ny test"; 2. the registration; 3. on screen.
+login
+begin_onscreen_run "Xvfb Testperson"
+# 4. The items: 1 for every third item, else 2; the completion and the finish page.
+answer_items 1 175
+complete_run
+# 5. The result page: section 1, scrolled to its end and back; sections 4 and 9.
+shot result-section1
+xdotool mousemove 500 400 click 1
+keys End; sleep 0.3; shot result-section1-end
+keys Home Next Prior
+xdotool mousemove 280 112 click 1; sleep 0.5; keys Escape
+keys Down Down Down; sleep 0.5; shot result-section4
+keys Down Down Down Down Down; sleep 0.5
+xdotool mousemove 500 400 click 1
+keys End; sleep 0.5; shot result-section9
+# 6. Printing: all sections ticked, OK, the PDF file proposed by the print dialog.
+keys alt+u; dialog 'Rapporter'
+selection="$(window 'Rapporter')"
+clickin "$selection" 90 258 # "Marker alle"
+clickin "$selection" 60 325 # "OK"
+dialog '^Udskriv$'
+keys Return
+for _ in $(seq 100); do [ -s "$work/KESTRIN.pdf" ] && break; sleep 0.2; done
+sleep 1
+dialog 'Rapporter'; keys Escape; gone 'Rapporter'
+# 7. The particulars: a new name, stored at OK.
+run="$(window '^KESTRIN$')" # the newest of that title: the test-run window
+focus "$run"
+keys alt+r
+newer_than "$run" || true
+dialog '^KESTRIN$' # now the particulars dialog
+keys ctrl+a; typed "Xvfb Rettet"; keys Return
+sleep 1; shot result-edited
+# 8. Back to the register.
+keys Escape; sleep 1.5; shot register
+
+# What the path left behind.
+check "one person stored" [ "$(db 'SELECT COUNT(*) FROM PERSONALDATA')" = 1 ]
+check "the answers as typed" [ "$(db 'SELECT ANSWERS FROM PASECDATA')" = "$(typed_answers)" ]
+check "the answer row complete" [ "$(db 'SELECT MODE FROM PASECDATA')" = 9 ]
+check "the highest item reached" [ "$(db 'SELECT QUESTIONNUMBER FROM PASECDATA')" = 175 ]
+check "the corrected name stored" [ "$(db 'SELECT NAME FROM PERSONALDATA')" = "Xvfb Rettet" ]
+check "the registration's particulars" [ "$(db 'SELECT SEX, AGE, SZID FROM PERSONALDATA')" = "2|42|Klinik Nord" ]
+check "the report printed" [ -s "$work/KESTRIN.pdf" ]
+if [ -s "$work/KESTRIN.pdf" ]; then
+  pages="$(pdfinfo "$work/KESTRIN.pdf" | awk '/^Pages:/ {print $2}')"
+  check "the cover and the sections" [ "${pages:-0}" -ge 2 ]
+  text="$(pdftotext -layout "$work/KESTRIN.pdf" -)"
+  check "the first section page numbered" grep -q "Side 1" <<<"$text"
+  check "the person on the pages" grep -q "Xvfb Testperson" <<<"$text"
+fi
+check "the register is shown again" xdotool search --onlyvisible --name '^KESTRIN$' >/dev/null
+check "the program still runs" kill -0 "$app"
+finish wholepath
