@@ -3,6 +3,7 @@
 #include "kestrin_q.h"
 #include "keyfilter.h"
 #include "messagebox.h"
+#include "paperform.h"
 #include "qstrings.h"
 #include "recovery.h"
 #include "runstate.h"
@@ -127,12 +128,10 @@ extern "C" int DoVelq_q(QWidget* parentWindow, void* moduleInstance, int runType
         rs.highestItem = 0;
         rs.currentItem = rs.targetItem = 1;
         rs.answers = freshAnswers();
-        if (runType == RunOnScreen) {
+        if (runType == RunOnScreen)
             rs.windowMode = ModeInstructions;
-        } else {
-            rs.windowMode = ModePaperForm;
-            rs.paperCursor = 1;
-        }
+        else
+            enterPaperForm(rs);
         break;
     }
     case RunShowResult:
@@ -204,7 +203,8 @@ extern "C" int DoResumeVelq_q(QWidget* parentWindow, SQLHENV environment, SQLHDB
         rs.windowMode = ModeItems;
         rs.currentItem = rs.targetItem = record.item;
     } else {
-        rs.windowMode = ModePaperForm;
+        // The form with its cursor on the item where the run stopped.
+        enterPaperForm(rs);
         rs.currentItem = rs.targetItem = 1;
         rs.paperCursor = record.item;
     }

@@ -151,7 +151,7 @@ void TestRunWindow::enterMode()
 
 void TestRunWindow::enterPaperFormPage()
 {
-    TestRunState& rs = runState();
+    const TestRunState& rs = runState();
     hideButtons();
     // On a screen lower than 800 pixels the window reaches beyond it.
     setFixedSize(800, 800);
@@ -162,9 +162,6 @@ void TestRunWindow::enterPaperFormPage()
     m_continue->show();
     m_back->setGeometry(17, 732, 100, 40);
     m_back->show();
-    const int cursor = rs.paperCursor; // 1, or where a continued run stopped
-    enterPaperForm(rs);
-    rs.paperCursor = cursor;
     m_paperLayout = currentPaperFormLayout();
     m_continue->setFocus();
     requestRedraw();
