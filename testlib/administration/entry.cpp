@@ -103,10 +103,7 @@ static int runWindow(QWidget* parentWindow)
         return result;
     }
     // Every other end of a new run ends its recovery file.
-    if (!rs.recoveryWritten.isEmpty()) {
-        removeRecoveryFile();
-        rs.recoveryWritten.clear();
-    }
+    dropRunRecovery(rs);
     return result;
 }
 

@@ -205,8 +205,6 @@ bool runNeedsRecovery(const RunModel& m)
         return true;
     if (!m.newRun || m.storedMode != 0)
         return false;
-    if (m.runType != RunOnScreen && m.runType != RunPaperForm)
-        return false;
     // From the first item page (or the paper form) on: before it nothing has been answered.
     return m.windowMode == ModeItems || m.windowMode == ModePaperForm ||
            m.answers != freshAnswers();
@@ -298,13 +296,18 @@ void removeRecoveryFile()
     QFile::remove(temporaryPath());
 }
 
+void dropRunRecovery(RunModel& m)
+{
+    if (!m.recoveryWritten.isEmpty()) {
+        removeRecoveryFile();
+        m.recoveryWritten.clear();
+    }
+}
+
 void keepRunRecovery(RunModel& m)
 {
     if (!runNeedsRecovery(m)) {
-        if (!m.recoveryWritten.isEmpty()) {
-            removeRecoveryFile();
-            m.recoveryWritten.clear();
-        }
+        dropRunRecovery(m);
         return;
     }
     const QByteArray bytes = encodeRecovery(recoveryOf(m));

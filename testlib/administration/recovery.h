@@ -58,6 +58,8 @@ RecoveryState readRecoveryFile(RecoveryRecord* record, QString* setAside);
 // Removes the file (and a temporary file a writer left).
 void removeRecoveryFile();
 
+// Removes the file that the run wrote, if it wrote one.
+void dropRunRecovery(RunModel& m);
 // Keeps the run's progress in the file when it changed since it was last written; removes
 // the file once the run no longer needs it.
 void keepRunRecovery(RunModel& m);
