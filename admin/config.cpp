@@ -7,6 +7,7 @@
 // value is refused by name, never shown.
 #include "admincommands.h"
 #include "commandline.h"
+#include "durablefile.h"
 #include "installsettings.h"
 #include "privatefile.h"
 #include "secretinput.h"
@@ -83,7 +84,8 @@ bool writeSettings(const QString& file, const QByteArray& text, const FileAccess
     if (!setAccess(temporary.handle(), access, file))
         return false;
     if (temporary.write(text) != text.size() || !temporary.flush() ||
-        ::fsync(temporary.handle()) != 0 || !moveIntoPlace(temporary.fileName(), file, true)) {
+        ::fsync(temporary.handle()) != 0 ||
+        !tessutil::moveIntoPlace(temporary.fileName(), file, true)) {
         std::fprintf(stderr, "kestrin-admin: %s kan ikke skrives.\n", qPrintable(file));
         return false;
     }

@@ -9,6 +9,7 @@
 #include "admincommands.h"
 #include "commandline.h"
 #include "connection.h"
+#include "durablefile.h"
 #include "installsettings.h"
 #include "odbc.h"
 #include "privatefile.h"
@@ -84,7 +85,7 @@ bool writeWorkgroupFile(const FileAccess& access)
                "The database user and password are settings of the installation.\n");
     if (!file.flush() || ::fsync(file.handle()) != 0 || file.error() != QFileDevice::NoError)
         return false;
-    if (!moveIntoPlace(file.fileName(), workgroupPath(), false))
+    if (!tessutil::moveIntoPlace(file.fileName(), workgroupPath(), false))
         return QFile::exists(workgroupPath()); // another init was quicker
     file.setAutoRemove(false);
     return true;
@@ -196,7 +197,7 @@ int initEmbeddedDatabase(const QStringList& statements, const InitOptions& optio
                      qPrintable(workgroupPath()));
         return 1;
     }
-    if (!moveIntoPlace(building.fileName(), target, exists)) {
+    if (!tessutil::moveIntoPlace(building.fileName(), target, exists)) {
         std::fprintf(stderr,
                      errno == EEXIST
                          ? "kestrin-admin: databasen %s findes allerede. Intet er ændret.\n"

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,23 +30,6 @@ bool setAccess(int fd, const FileAccess& access, const QString& file)
         std::fprintf(stderr, "kestrin-admin: adgangen til %s kan ikke sættes: %s\n",
                      qPrintable(file), std::strerror(errno));
         return false;
-    }
-    return true;
-}
-
-bool moveIntoPlace(const QString& from, const QString& to, bool replace)
-{
-    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
-    const int rc = replace ? ::rename(source.constData(), target.constData())
-                           : ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(),
-                                         RENAME_NOREPLACE);
-    if (rc != 0)
-        return false;
-    const int dir =
-        ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
     }
     return true;
 }

@@ -17,10 +17,6 @@ bool lookUpGroup(const QString& name, gid_t* group);
 // Gives the open file its mode and group; false with a message naming `file`.
 bool setAccess(int fd, const FileAccess& access, const QString& file);
 
-// Moves a finished file into place (in the same folder) and makes the new name durable.
-// Without `replace` only when nothing of that name exists (errno EEXIST otherwise).
-bool moveIntoPlace(const QString& from, const QString& to, bool replace);
-
 // A temporary file that is being built is held (an exclusive flock) for as long as the
 // building process has it open; one that nobody holds was left by a process that died.
 void holdWhileBuilding(int fd);

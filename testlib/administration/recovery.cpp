@@ -1,5 +1,6 @@
 #include "recovery.h"
 
+#include "durablefile.h"
 #include "runstate.h"
 
 #include <QCryptographicHash>
@@ -237,16 +238,9 @@ bool writeRecoveryFile(const QByteArray& bytes)
         return false;
     bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    const QByteArray target = QFile::encodeName(recoveryFilePath());
-    if (!ok || ::rename(tmp.constData(), target.constData()) != 0) {
+    if (!ok || !tessutil::moveIntoPlace(temporaryPath(), recoveryFilePath(), true)) {
         ::unlink(tmp.constData());
         return false;
-    }
-    // The rename itself reaches the disk with the folder's entry.
-    const int dir = ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
     }
     return true;
 }
