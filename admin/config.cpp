@@ -166,9 +166,10 @@ int configCommand(const QStringList& args)
             }
         }
         // The files' paths are judged when a workstation connects; here the account.
-        const ConnectionValue refused = uncarriedConnectionValue(
-            templ.isEmpty() ? defaultConnectionTemplate() : templ, QStringLiteral("/KESTRIN.mdb"),
-            QStringLiteral("/vadiv.mdw"), s.user, s.password);
+        const ConnectionValue refused =
+            uncarriedConnectionValue(templ.isEmpty() ? defaultConnectionTemplate() : templ,
+                                     databaseFileIn(QStringLiteral("/")),
+                                     workgroupFileIn(QStringLiteral("/")), s.user, s.password);
         if (refused == ConnectionValue::User || refused == ConnectionValue::Password) {
             s.password.fill(u'\0');
             std::fprintf(stderr,

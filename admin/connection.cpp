@@ -10,11 +10,11 @@
 
 QString databasePath()
 {
-    return QDir::current().filePath(QStringLiteral("KESTRIN.mdb"));
+    return databaseFileIn(QDir::currentPath());
 }
 QString workgroupPath()
 {
-    return QDir::current().filePath(QStringLiteral("vadiv.mdw"));
+    return workgroupFileIn(QDir::currentPath());
 }
 
 bool usesEmbeddedDatabase()

@@ -219,9 +219,8 @@ static bool startupSequence(MainWindow* window)
     // 6. The start-up directory: the folder of the database files.
     a.startDirectory = QDir::currentPath();
     // 7. The database file and the workgroup file.
-    const QDir folder(a.startDirectory);
-    const QString database = folder.filePath(QStringLiteral("KESTRIN.mdb"));
-    const QString workgroup = folder.filePath(QStringLiteral("vadiv.mdw"));
+    const QString database = databaseFileIn(a.startDirectory);
+    const QString workgroup = workgroupFileIn(a.startDirectory);
     // 8. Connect.
     const int connected = DoConnect(database, settings.user, settings.password, workgroup);
     settings.password.fill(u'\0');

@@ -161,10 +161,9 @@ BackupOutcome backupPostgreSQL(const QString& databaseFolder, QTemporaryFile& co
 {
     BackupOutcome outcome;
     InstallSettings settings = readInstallSettings();
-    const QDir folder(databaseFolder);
-    const ConnectionValues values = parseConnectionString(formatConnectionString(
-        settings.connectionTemplate, folder.filePath(QStringLiteral("KESTRIN.mdb")),
-        folder.filePath(QStringLiteral("vadiv.mdw")), settings.user, settings.password));
+    const ConnectionValues values = parseConnectionString(
+        formatConnectionString(settings.connectionTemplate, databaseFileIn(databaseFolder),
+                               workgroupFileIn(databaseFolder), settings.user, settings.password));
     settings.password.fill(u'\0');
     const QString file = copy.fileName();
     if (!runTool(QStringLiteral("pg_dump"),

@@ -2,6 +2,8 @@
 
 #include "settings.h"
 
+#include <QDir>
+
 static const char* const kKeyPath = "SOFTWARE\\Tarnvale Rizurez\\KESTRIN";
 
 QString desktopDriverTemplate()
@@ -27,6 +29,16 @@ InstallSettings readInstallSettings()
     s.user = settings->value(QStringLiteral("DatabaseUser")).toString();
     s.password = settings->value(QStringLiteral("DatabasePassword")).toString();
     return s;
+}
+
+QString databaseFileIn(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("KESTRIN.mdb"));
+}
+
+QString workgroupFileIn(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("vadiv.mdw"));
 }
 
 static bool needsBraces(const QString& value)

@@ -20,6 +20,11 @@ QString desktopDriverTemplate();
 
 InstallSettings readInstallSettings();
 
+// The installation's database file and workgroup file in a folder (the folder the program
+// starts in): "KESTRIN.mdb" and "vadiv.mdw".
+QString databaseFileIn(const QString& folder);
+QString workgroupFileIn(const QString& folder);
+
 // The file that holds the installation settings (system scope).
 QString installSettingsFile();
 // Whether the settings set a connection string template of their own.

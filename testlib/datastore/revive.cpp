@@ -4,8 +4,6 @@
 #include "installsettings.h"
 #include "odbc.h"
 
-#include <QDir>
-
 namespace db {
 
 bool connectionDead(SQLHENV env, SQLHDBC dbc)
@@ -37,15 +35,10 @@ Revival reviveConnection(SQLHENV env, SQLHDBC dbc, const QString& folder, QStrin
         return Revival::Alive;
 
     InstallSettings settings = readInstallSettings();
-    const QDir dir(folder);
-    const QString database = dir.filePath(QStringLiteral("KESTRIN.mdb"));
-    const QString workgroup = dir.filePath(QStringLiteral("vadiv.mdw"));
-    QString text;
-    if (uncarriedConnectionValue(settings.connectionTemplate, database, workgroup, settings.user,
-                                 settings.password) == ConnectionValue::None)
-        text = formatConnectionString(settings.connectionTemplate, database, workgroup,
-                                      settings.user, settings.password)
-                   .left(2047);
+    // Empty when the driver cannot carry one of the values.
+    QString text = formatConnectionString(settings.connectionTemplate, databaseFileIn(folder),
+                                          workgroupFileIn(folder), settings.user, settings.password)
+                       .left(2047);
     settings.password.fill(u'\0');
     if (text.isEmpty()) {
         if (failure)
