@@ -3,6 +3,7 @@
 #include "fonts.h"
 #include "persondialog.h"
 #include "qstrings.h"
+#include "reportframe.h"
 #include "reportprint.h"
 #include "reportselection.h"
 #include "resultviewer.h"
@@ -20,8 +21,6 @@
 namespace {
 
 enum ResultPageText : int {
-    TxtMan = 716,
-    TxtWoman = 717,
     TxtName = 720,
     TxtSex = 721,
     TxtAge = 722,
@@ -80,7 +79,6 @@ ResultPage::ResultPage(TestRunWindow& window) : QObject(&window), m_window(windo
             return drawViewerSection(painter, section, top, s.person, m_scores, s.answers);
         },
         &window);
-    m_viewer->setGeometry(5, 140, 790, bottom - 250);
     m_viewer->show(); // also when the page follows another mode of the open window
 
     QPushButton* back = window.backButton();
@@ -96,9 +94,6 @@ ResultPage::ResultPage(TestRunWindow& window) : QObject(&window), m_window(windo
     window.setFixedSize(800, bottom);
     window.move(rs.screenWidth / 2 - 400, 0);
 
-    printButton->setGeometry(240, bottom - 60, 120, 40);
-    edit->setGeometry(360, bottom - 60, 120, 40);
-    back->setGeometry(460, bottom - 60, 120, 40);
     for (QPushButton* b : {printButton, edit, back})
         b->show();
     QComboBox* list = window.sectionList();
@@ -115,11 +110,10 @@ ResultPage::ResultPage(TestRunWindow& window) : QObject(&window), m_window(windo
     DoScoreTest(m_scores, rs.answers, rs.person.SEX, rs.person.inpatientStatus,
                 testLibraryScoringContext());
 
-    rs.windowMode = ModeResult;
     m_viewer->showSection(1);
     printButton->setFocus(Qt::OtherFocusReason);
+    // The viewer and the buttons are placed as every later resize places them.
     layout(window.size());
-    window.update();
 }
 
 void ResultPage::layout(QSize client)
@@ -184,11 +178,10 @@ void drawResultPageBackground(QPainter& p, int h)
     const TestPersonRecord& person = rs.person;
     writeField(p, 22, 30, TxtName, person.NAME);
     const int y2 = 30 + th + 3;
-    int x = writeField(p, 22, y2, TxtSex, qStr(person.SEX == 1 ? TxtMan : TxtWoman)) + 20;
+    int x = writeField(p, 22, y2, TxtSex, sexText(person.SEX)) + 20;
     x = writeField(p, x, y2, TxtAge, QString::number(person.AGE)) + 20;
-    writeField(
-        p, x, y2, TxtTestDate,
-        QString::asprintf("%02d-%02d-%04d", person.testDay, person.testMonth, person.testYear));
+    writeField(p, x, y2, TxtTestDate,
+               reportDate(person.testDay, person.testMonth, person.testYear));
     writeField(p, 22, 30 + 2 * th + 6, TxtRemarks, person.OTHER);
     p.restore();
 }
