@@ -29,12 +29,8 @@ bool DoOfferInterruptedRun()
     a.currentPerson = run.person;
     QWidget* window = a.mainWindow;
     DoHideAllButtons();
-    if (run.runType == 1 && window) {
-        // The main window is the backdrop of the on-screen run, as for a new test.
-        const QSize frame = window->frameGeometry().size() - window->size();
-        window->setFixedSize(a.screenWidth - frame.width(), a.screenHeight - frame.height());
-        window->move(0, 0);
-    }
+    if (run.runType == 1) // the main window is the backdrop, as for a new test
+        DoCoverScreenWithMainWindow();
     const int result = DoResumeVelq_q(window, a.env, a.dbc);
     DoReactivateMainWindow();
     DoResetPerson();

@@ -204,10 +204,7 @@ void continueRegistration()
         showFields(false);
         a.registrationVisible = false;
         DoInvalidateMainWindow();
-        // The whole window, frame included, covers the screen.
-        const QSize frame = window->frameGeometry().size() - window->size();
-        window->setFixedSize(a.screenWidth - frame.width(), a.screenHeight - frame.height());
-        window->move(0, 0);
+        DoCoverScreenWithMainWindow();
     }
     const int result = a.testRunEntry(window, nullptr, choice, 0, &a.currentPerson, a.env, a.dbc);
     DoReactivateMainWindow();

@@ -49,6 +49,18 @@ void DoCentreMainWindow()
     a.mainWindow->move(a.screenWidth / 2 - 400, a.screenHeight / 2 - 300);
 }
 
+void DoCoverScreenWithMainWindow()
+{
+    ProgramState& a = app();
+    QWidget* window = a.mainWindow;
+    if (!window)
+        return;
+    // The whole window, frame included, covers the screen.
+    const QSize frame = window->frameGeometry().size() - window->size();
+    window->setFixedSize(a.screenWidth - frame.width(), a.screenHeight - frame.height());
+    window->move(0, 0);
+}
+
 void DoInvalidateMainWindow()
 {
     if (QWidget* w = app().mainWindow)

@@ -36,6 +36,9 @@ void DoDestroyChildWindows();
 void DoPlaceButton(int id, int captionId, int x, int y, int width, int height);
 // Places the main window at the centre of the screen, 800 x 600.
 void DoCentreMainWindow();
+// Makes the main window, its frame included, cover the whole screen: the backdrop of an
+// on-screen run.
+void DoCoverScreenWithMainWindow();
 // After a modal window of its own: the main window is the active window again, with the
 // keyboard focus where it was.
 void DoReactivateMainWindow();
