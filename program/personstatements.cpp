@@ -104,13 +104,9 @@ bool DoReadPerson(int id)
     if (!stmt.valid())
         return DoShowDbError(SQL_NULL_HSTMT);
     // A failed execution is reported once, without fetching from the failed statement.
-    const bool executed = db::succeeded(db::execDirect(stmt, personSelect(id)));
     PersonRowColumns row;
-    if (executed)
-        row.bind(stmt);
-
     bool ok = false;
-    if (!executed || !db::fetched(SQLFetch(stmt))) {
+    if (!db::fetched(db::executeAndFetch(stmt, personSelect(id), [&] { row.bind(stmt); }))) {
         DoShowDbError(stmt);
     } else {
         // The test date is not taken: it keeps its value.

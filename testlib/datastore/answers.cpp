@@ -19,21 +19,19 @@ int DoReadAnswerRow(AnswerReadMode mode)
                                                "QUESTIONNUMBER, MODE FROM PASECDATA WHERE "
                                                "PERSONALDATA_ID =") +
                                 QString::number(rs.personId);
-            // A failed execution is reported once, without binding or fetching on it.
-            const bool executed = db::succeeded(db::execDirect(stmt, sql));
             db::LongTextColumn answers;
             db::DateColumn testdate;
             db::IntColumn otherint, questionnumber, storedMode;
             db::TextColumn othertext;
-            if (executed) {
+            // A failed execution is reported once, without binding or fetching on it.
+            const SQLRETURN rc = db::executeAndFetch(stmt, sql, [&] {
                 answers.bind(stmt, 1);
                 testdate.bind(stmt, 2);
                 otherint.bind(stmt, 3);
                 othertext.bind(stmt, 4);
                 questionnumber.bind(stmt, 5);
                 storedMode.bind(stmt, 6);
-            }
-            const SQLRETURN rc = executed ? SQLFetch(stmt) : SQL_ERROR;
+            });
             if (db::fetched(rc)) {
                 rs.answers = answers.value().toLatin1();
                 rs.kept_TESTDATE[0] = testdate.value.day;

@@ -129,6 +129,19 @@ SQLRETURN prepare(SQLHSTMT stmt, const QString& sql);
 // SQLExecute of a prepared statement.
 SQLRETURN execute(SQLHSTMT stmt);
 
+// Runs a statement text directly and fetches its first row. The columns are bound (by
+// `bindColumns`) only when the execution succeeded, and a failed execution is not fetched
+// from: its result is then SQL_ERROR, with the execution's diagnostics on the statement.
+// Otherwise the fetch's result.
+template <class BindColumns>
+SQLRETURN executeAndFetch(SQLHSTMT stmt, const QString& sql, BindColumns&& bindColumns)
+{
+    if (!succeeded(execDirect(stmt, sql)))
+        return SQL_ERROR;
+    bindColumns();
+    return SQLFetch(stmt);
+}
+
 // Switches automatic commit on or off for a short stretch that must commit together.
 SQLRETURN setAutoCommit(SQLHDBC dbc, bool on);
 SQLRETURN rollback(SQLHENV env, SQLHDBC dbc);

@@ -60,13 +60,10 @@ int DoReadPersonRow()
     if (!stmt.valid())
         return DoDbErrorBox(SQL_NULL_HSTMT);
     // A failed execution is reported once, without fetching from the failed statement.
-    const bool executed = db::succeeded(db::execDirect(stmt, personSelect(rs.personId)));
     PersonRowColumns row;
-    if (executed)
-        row.bind(stmt);
-
     int result = 0;
-    if (executed && db::fetched(SQLFetch(stmt))) {
+    if (db::fetched(
+            db::executeAndFetch(stmt, personSelect(rs.personId), [&] { row.bind(stmt); }))) {
         row.fill(rs.person, rs.personId, true);
         result = 1;
     } else {
