@@ -86,7 +86,10 @@ int DoRestoreConnection()
     QString failure;
     if (db::reviveConnection(a.env, a.dbc, a.startDirectory, &failure) != db::Revival::Failed)
         return 1;
-    pMessage(a.mainWindow, failure.isEmpty() ? pStr(5144) : failure);
+    // In Danish what it means for the user, then the driver's own words for whoever mends
+    // the connection.
+    pMessage(a.mainWindow,
+             failure.isEmpty() ? pStr(5144) : pStr(5144) + QStringLiteral("\n\n") + failure);
     return 0;
 }
 

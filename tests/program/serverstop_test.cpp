@@ -207,6 +207,11 @@ TEST_P(ServerStoppedHard, WhileARunIsStored)
     const auto refused = takeMessages();
     ASSERT_EQ(refused.size(), 1);
     EXPECT_FALSE(refused[0].text.isEmpty());
+    // What it means in Danish first, then the driver's own text.
+    EXPECT_TRUE(refused[0].text.startsWith(
+        QStringLiteral("Forbindelsen til databasen er afbrudt og kan ikke genoprettes nu.")))
+        << refused[0].text.toStdString();
+    EXPECT_FALSE(refused[0].text.section(QStringLiteral("\n\n"), 1).isEmpty());
     EXPECT_EQ(app().currentScreen, StartScreen);
 
     // Back again: "Ny test" offers the kept run, which is then completed and stored whole.
