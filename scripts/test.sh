@@ -6,5 +6,6 @@ build="${KESTRIN_BUILD_DIR:-$here/build}"
 "$here/scripts/install-deps.sh"
 "$here/scripts/build.sh"
 cd "$build"
-# A test registered without a timeout of its own still fails after ten minutes.
+# Every test is registered with a timeout of its own, which ctest's --timeout does not
+# override; this only guards an entry added without one, which then fails after ten minutes.
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600 "$@"
