@@ -3,6 +3,7 @@
 // argument. With the window at item 100 it writes "ITEM100" on standard output and waits,
 // answering nothing more, to be killed. The connection string comes in the environment
 // (KESTRIN_CRASHRUN_CONNECTION), where a database password is not shown to other accounts.
+#include "dbconnect.h"
 #include "kestrin_q.h"
 #include "runstate.h"
 #include "runwindow_input.h"
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
-#include <sqlext.h>
 
 namespace {
 
@@ -51,12 +51,7 @@ int main(int argc, char** argv)
         return 2;
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
-    QByteArray connection(given);
-    SQLCHAR out[2048];
-    SQLSMALLINT n = 0;
-    if (SQLAllocEnv(&env) != SQL_SUCCESS || SQLAllocConnect(env, &dbc) != SQL_SUCCESS ||
-        !SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(connection.data()),
-                                        SQL_NTS, out, sizeof out, &n, SQL_DRIVER_NOPROMPT)))
+    if (!SQL_SUCCEEDED(db::openConnection(QString::fromUtf8(given), &env, &dbc)))
         return 3;
     TestPersonRecord person;
     person.NAME = QStringLiteral("Afbrudt ved 100");
