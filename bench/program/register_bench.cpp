@@ -11,22 +11,16 @@
 #include "odbc.h"
 #include "personlist.h"
 #include "settings.h"
+#include "timings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTreeView>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-double medianOf(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The list statement alone: execute, bind the eight columns, fetch every row.
 long long bareQuery(int sortColumn, bool descending)

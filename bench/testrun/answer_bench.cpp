@@ -7,10 +7,10 @@
 #include "questionnaire.h"
 #include "runstate.h"
 #include "testrunwindow.h"
+#include "timings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -31,12 +31,10 @@ template <class Step> double timed(Step step)
     return timer.nsecsElapsed() / 1e6;
 }
 
-void report(const char* what, std::vector<double> ms)
+void report(const char* what, const std::vector<double>& ms)
 {
-    std::sort(ms.begin(), ms.end());
-    const double median = ms[ms.size() / 2];
-    const double p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-    std::printf("%-44s n=%3zu  median %7.3f ms  p95 %7.3f ms\n", what, ms.size(), median, p95);
+    const Timings t = timingsOf(ms);
+    std::printf("%-44s n=%3zu  median %7.3f ms  p95 %7.3f ms\n", what, ms.size(), t.median, t.p95);
 }
 
 void resetRun(int mode)

@@ -8,6 +8,7 @@
 #include "benchenv.h"
 #include "resultviewer.h"
 #include "scoring.h"
+#include "timings.h"
 #include "viewersection.h"
 
 #include <QApplication>
@@ -21,18 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Figures {
-    double median = 0, p95 = 0;
-};
-
-Figures figures(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * ms.size()))]; };
-    return {at(0.5), at(0.95)};
-}
-
-template <typename Step> Figures time(int count, Step step)
+template <typename Step> Timings time(int count, Step step)
 {
     std::vector<double> ms;
     ms.reserve(size_t(count));
@@ -41,7 +31,7 @@ template <typename Step> Figures time(int count, Step step)
         step(i);
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    return figures(ms);
+    return timingsOf(ms);
 }
 
 } // namespace
@@ -87,9 +77,9 @@ int main(int argc, char** argv)
         viewer->viewport()->repaint();
         QApplication::processEvents();
         const int lines = viewer->scroll().totalLines;
-        const Figures full = time(steps, [&](int) { viewer->viewport()->repaint(); });
+        const Timings full = time(steps, [&](int) { viewer->viewport()->repaint(); });
         // Down a line and up again, so that every step really moves (when it can).
-        const Figures scroll =
+        const Timings scroll =
             time(steps, [&](int i) { viewer->scrollRequest(i % 2 == 0 ? SbLineDown : SbLineUp); });
         std::printf("%7d %5d  %13.3f %10.3f  %11.3f %8.3f%s\n", section, lines, scroll.median,
                     scroll.p95, full.median, full.p95,
