@@ -8,7 +8,6 @@
 #include "sections.h"
 
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
