@@ -66,12 +66,9 @@ class ResultPageTest : public ::testing::Test {
     // Opens the stored result and runs the steps on the open window.
     int show(const std::function<void(TestRunWindow*)>& steps)
     {
-        ModalDriver window(
-            QStringLiteral("testRunWindow"),
-            [&](QWidget* w) { steps(static_cast<TestRunWindow*>(w)); }, ModalDriver::DriverCloses);
-        TestPersonRecord none;
-        const int result = DoVelq_q(&parent, nullptr, 5, 21, &none, db->env(), db->dbc());
-        EXPECT_TRUE(window.ran());
+        bool opened = false;
+        const int result = runEntry(5, 21, TestPersonRecord(), *db, &parent, steps, &opened);
+        EXPECT_TRUE(opened);
         return result;
     }
     static ResultViewer* viewer(TestRunWindow* w)
@@ -306,9 +303,7 @@ TEST_F(ResultPageTest, NewRunsOnScreenAndFromPaperEndOnTheResultPage)
             [&](TestRunWindow* w) {
                 TestRunState& rs = runState();
                 if (runType == 1) {
-                    press(w, Qt::Key_Return);
-                    press(w, Qt::Key_1);
-                    press(w, Qt::Key_Return);
+                    toFirstItem(w);
                     for (int i = 1; i <= 175 && rs.windowMode == ModeItems; ++i)
                         press(w, i % 3 == 0 ? Qt::Key_1 : Qt::Key_2);
                     ASSERT_EQ(rs.windowMode, ModeFinish);
