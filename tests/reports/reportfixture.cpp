@@ -107,12 +107,12 @@ PdfPages readPdf(const QString& path)
 }
 
 PdfPages printReport(const QString& folder, const TestPersonRecord& person,
-                     const ScoreRecord& scores, const QByteArray& selection)
+                     const ScoreRecord& scores, const QByteArray& selection,
+                     const QByteArray& answers)
 {
     const QString path = folder + QStringLiteral("/report.pdf");
     QFile::remove(path);
     QString error;
-    const QByteArray answers = someAnswers();
     if (writeReportPdf(path, person, scores, answers, selection, kPrintDate, &error) != 1) {
         ADD_FAILURE() << "report not written: " << qPrintable(error);
         return {};
@@ -143,13 +143,13 @@ PdfPages printFramed(const QString& path, const TestPersonRecord& person, const 
 }
 
 QImage drawPage(bool printer, const TestPersonRecord& person, const ScoreRecord& scores,
-                const std::function<void(ReportContext&)>& draw, int height)
+                const std::function<void(ReportContext&)>& draw, int height,
+                const QByteArray& answers)
 {
     QImage image(800, height, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     tessutil::DeviceContext dc(painter, printer ? tessutil::DtRasPrinter : tessutil::DtRasDisplay);
-    const QByteArray answers = someAnswers();
     ReportContext ctx{
         dc, person, scores, answers, kReportLeft, printer ? kReportRight : kViewerRight, nullptr};
     draw(ctx);

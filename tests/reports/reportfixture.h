@@ -47,7 +47,8 @@ PdfPages readPdf(const QString& path);
 
 // Prints the report (cover and sections) to a PDF file in `folder` and reads it back.
 PdfPages printReport(const QString& folder, const TestPersonRecord& person,
-                     const ScoreRecord& scores, const QByteArray& selection);
+                     const ScoreRecord& scores, const QByteArray& selection,
+                     const QByteArray& answers = someAnswers());
 
 // Draws on A4 PDF pages through a page frame, as a section of the print job draws: the first
 // page is started with its headers, draw gets the context and the y below the person header,
@@ -56,9 +57,10 @@ PdfPages printFramed(const QString& path, const TestPersonRecord& person, const 
                      const QByteArray& answers,
                      const std::function<void(ReportContext&, int top)>& draw);
 
-// An image of one logical page at one pixel per unit (800 x 1132), drawn for a printer
-// (printer true) or for the screen; draw receives the report context.
+// An image of one logical page at one pixel per unit (800 x 1132, or taller), drawn for a
+// printer (printer true) or for the screen; draw receives the report context.
 QImage drawPage(bool printer, const TestPersonRecord& person, const ScoreRecord& scores,
-                const std::function<void(ReportContext&)>& draw, int height = 1132);
+                const std::function<void(ReportContext&)>& draw, int height = 1132,
+                const QByteArray& answers = someAnswers());
 
 bool isInk(QRgb pixel);

@@ -3,6 +3,7 @@
 // prototypical items, the noteworthy answers and the all-answers grid.
 #include "adjustmentsection.h"
 #include "allanswerssection.h"
+#include "answers.h"
 #include "content.h"
 #include "noteworthysection.h"
 #include "qstrings.h"
@@ -13,11 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray answersOf(char c)
-{
-    return QByteArray(1, ' ') + QByteArray(175, c);
-}
 
 // All unanswered but the given items, answered true.
 QByteArray trueAt(std::initializer_list<int> items, char rest = '9')

@@ -3,6 +3,7 @@
 // continued captions and page numbers, and each section's height in scroll lines.
 #include "adjustmentsection.h"
 #include "allanswerssection.h"
+#include "answers.h"
 #include "fonts.h"
 #include "noteworthysection.h"
 #include "reportcontext.h"
@@ -12,9 +13,6 @@
 #include "scaledetailsection.h"
 #include "validitysection.h"
 
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -25,11 +23,6 @@ namespace {
 
 constexpr double kNear = 1.5;
 
-QByteArray answersOf(char c)
-{
-    return QByteArray(1, ' ') + QByteArray(175, c);
-}
-
 class ReportSections : public ::testing::Test {
   protected:
     QTemporaryDir dir;
@@ -39,13 +32,7 @@ class ReportSections : public ::testing::Test {
                    std::initializer_list<int> sections,
                    const TestPersonRecord& person = testPerson())
     {
-        const QString path = dir.filePath(QStringLiteral("sections.pdf"));
-        QString error;
-        EXPECT_EQ(writeReportPdf(path, person, scores, answers, selectionOf(sections), kPrintDate,
-                                 &error),
-                  1)
-            << qPrintable(error);
-        return readPdf(path);
+        return printReport(dir.path(), person, scores, selectionOf(sections), answers);
     }
 };
 
@@ -112,14 +99,9 @@ std::pair<int, int> onScreen(const ScoreRecord& scores, const QByteArray& answer
                              const TestPersonRecord& person = testPerson())
 {
     int lines = -1;
-    QImage image(800, 6000, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        tessutil::DeviceContext dc(painter, tessutil::DtRasDisplay);
-        ReportContext ctx{dc, person, scores, answers, kReportLeft, kViewerRight, nullptr};
-        lines = section(ctx, 10);
-    }
+    const QImage image = drawPage(
+        false, person, scores, [&](ReportContext& ctx) { lines = section(ctx, 10); }, 6000,
+        answers);
     return {lines, lowestInk(image)};
 }
 

@@ -1,6 +1,7 @@
 // The scoring rules without a database: raw scores and omissions, X and its rounding, the
 // conversion and adjustment tables at their boundaries, the tie rules, the flat profile and
 // the validity rules.
+#include "answers.h"
 #include "content.h"
 #include "listsizes.h"
 #include "scoring.h"
@@ -12,11 +13,6 @@
 #include <set>
 
 namespace {
-
-QByteArray answersOf(char c)
-{
-    return QByteArray(1, ' ') + QByteArray(175, c);
-}
 
 ScoreRecord raw(const QByteArray& answers)
 {
