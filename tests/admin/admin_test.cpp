@@ -1,4 +1,5 @@
 // The installation tool as an installer runs it: the real binary in a folder of its own.
+#include "admintool.h"
 #include "installsettings.h"
 #include "testenv.h"
 
@@ -20,32 +21,6 @@ void PrintTo(const QString& text, std::ostream* out)
 }
 
 namespace {
-
-struct ToolRun {
-    int code = -1;
-    QString out, err;
-};
-
-// Runs the tool in `folder`; `shellSetup` (bash commands such as "umask 000") runs first.
-ToolRun run(const QString& folder, const QStringList& args, const QByteArray& input = {},
-            const char* shellSetup = nullptr)
-{
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    if (shellSetup)
-        p.start(QStringLiteral("bash"), QStringList{QStringLiteral("-c"),
-                                                    QString::fromLatin1(shellSetup) +
-                                                        QStringLiteral("; exec \"$0\" \"$@\""),
-                                                    QStringLiteral(KESTRIN_ADMIN)} +
-                                            args);
-    else
-        p.start(QStringLiteral(KESTRIN_ADMIN), args);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
 
 // The rows of one query's single column, as isql prints them below the column's name.
 QStringList isql(const QString& connection, const QByteArray& query)
@@ -128,7 +103,7 @@ TEST(Admin, InitMakesTheDatabaseOnceAndIsqlSeesIt)
 {
     QTemporaryDir dir;
     clearInstallSettings();
-    ToolRun first = run(dir.path(), {QStringLiteral("init")});
+    ToolRun first = runAdmin(dir.path(), {QStringLiteral("init")});
     ASSERT_EQ(first.code, 0) << first.err.toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("KESTRIN.mdb"))));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("vadiv.mdw"))));
@@ -138,7 +113,7 @@ TEST(Admin, InitMakesTheDatabaseOnceAndIsqlSeesIt)
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }();
-    ToolRun second = run(dir.path(), {QStringLiteral("init")});
+    ToolRun second = runAdmin(dir.path(), {QStringLiteral("init")});
     EXPECT_EQ(second.code, 1);
     EXPECT_EQ(second.err,
               QStringLiteral("kestrin-admin: databasen %1 findes allerede. Intet er ændret.\n")
@@ -159,10 +134,10 @@ TEST(Admin, AddUserStoresTheHashedFormOnly)
 {
     QTemporaryDir dir;
     clearInstallSettings();
-    ASSERT_EQ(run(dir.path(), {QStringLiteral("init")}).code, 0);
+    ASSERT_EQ(runAdmin(dir.path(), {QStringLiteral("init")}).code, 0);
 
     ToolRun added =
-        run(dir.path(), {QStringLiteral("add-user"), QStringLiteral("lone")}, "Sø'd;9x\n");
+        runAdmin(dir.path(), {QStringLiteral("add-user"), QStringLiteral("lone")}, "Sø'd;9x\n");
     ASSERT_EQ(added.code, 0) << added.err.toStdString();
     EXPECT_FALSE(added.out.contains(QStringLiteral("Sø'd;9x")));
     const QString connection = sqliteConnection(dir.path());
@@ -195,7 +170,7 @@ TEST(Admin, AddUserStoresTheHashedFormOnly)
         {{"frobnicate"}, {}, 2, "kestrin-admin: ukendt kommando \"frobnicate\"."},
     };
     for (const Case& c : refused) {
-        ToolRun r = run(dir.path(), c.args, c.input);
+        ToolRun r = runAdmin(dir.path(), c.args, c.input);
         EXPECT_EQ(r.code, c.code) << c.args.join(u' ').toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.reason)))
             << c.args.join(u' ').toStdString() << "\n"
@@ -208,22 +183,22 @@ TEST(Admin, EveryCommandAnswersHelpAndTheToolItsVersion)
 {
     QTemporaryDir dir;
     clearInstallSettings();
-    ToolRun version = run(dir.path(), {"--version"});
+    ToolRun version = runAdmin(dir.path(), {"--version"});
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out, QStringLiteral("kestrin-admin 1.0\n"));
 
-    ToolRun help = run(dir.path(), {"--help"});
+    ToolRun help = runAdmin(dir.path(), {"--help"});
     EXPECT_EQ(help.code, 0);
     for (const char* command : {"init", "add-user", "score", "config"})
         EXPECT_TRUE(help.out.contains(QStringLiteral("\n  %1 ").arg(QLatin1String(command))))
             << command << "\n"
             << help.out.toStdString();
-    ToolRun bare = run(dir.path(), {});
+    ToolRun bare = runAdmin(dir.path(), {});
     EXPECT_EQ(bare.code, 2);
     EXPECT_EQ(bare.err, help.out);
 
     for (const char* command : {"init", "add-user", "score", "config"}) {
-        ToolRun r = run(dir.path(), {QLatin1String(command), "--help"});
+        ToolRun r = runAdmin(dir.path(), {QLatin1String(command), "--help"});
         EXPECT_EQ(r.code, 0) << command;
         EXPECT_TRUE(
             r.out.startsWith(QStringLiteral("Brug: kestrin-admin %1").arg(QLatin1String(command))))
@@ -246,7 +221,7 @@ TEST(Admin, InitOnASharedServerCreatesTheSameTablesOnce)
     // The tool reads the same settings: a second init changes nothing.
     db->install();
     QTemporaryDir other;
-    ToolRun again = run(other.path(), {QStringLiteral("init")});
+    ToolRun again = runAdmin(other.path(), {QStringLiteral("init")});
     EXPECT_EQ(again.code, 1);
     EXPECT_EQ(
         again.err,
@@ -272,7 +247,7 @@ TEST(Admin, KilledInitLeavesNothingOrAWholeInstallation)
         ASSERT_TRUE(state.empty() || state == "whole") << "kill " << i << ": " << state;
         (state.empty() ? none : whole)++;
         // Never blocked: the next init makes the installation or finds it whole.
-        ToolRun again = run(dir.path(), {QStringLiteral("init")});
+        ToolRun again = runAdmin(dir.path(), {QStringLiteral("init")});
         EXPECT_EQ(again.code, state.empty() ? 0 : 1) << again.err.toStdString();
         EXPECT_EQ(installationState(dir.path()), "whole");
         // The killed init's temporary files are gone with it.
@@ -286,14 +261,15 @@ TEST(Admin, FailedInitLeavesNoFileBehind)
     // A file size limit of 16 KiB makes the driver fail to write the database at the commit.
     clearInstallSettings();
     QTemporaryDir dir;
-    ToolRun r = run(dir.path(), {QStringLiteral("init")}, {}, "trap '' XFSZ; ulimit -f 16");
+    ToolRun r = runAdmin(dir.path(), {QStringLiteral("init")}, {},
+                         afterShell(QStringLiteral("trap '' XFSZ; ulimit -f 16")));
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, QStringLiteral("kestrin-admin: databasen kan ikke gemmes: [SQLite]disk I/O "
                                     "error\nkestrin-admin: databasen blev ikke oprettet. Intet er "
                                     "ændret.\n"));
     EXPECT_EQ(folderEntries(dir.path()), QStringList());
     // The limit lifted, the same folder takes an installation.
-    EXPECT_EQ(run(dir.path(), {QStringLiteral("init")}).code, 0);
+    EXPECT_EQ(runAdmin(dir.path(), {QStringLiteral("init")}).code, 0);
     EXPECT_EQ(installationState(dir.path()), "whole");
 }
 
@@ -309,22 +285,22 @@ TEST(Admin, UnfinishedDatabaseIsNamedAndReplacedOnlyWithoutPersons)
             .arg(file);
     // What a killed init of the earlier kind left: a valid database without tables.
     QFile(file).open(QIODevice::WriteOnly);
-    ToolRun r = run(dir.path(), {QStringLiteral("init")});
+    ToolRun r = runAdmin(dir.path(), {QStringLiteral("init")});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, unfinished);
     EXPECT_EQ(QFileInfo(file).size(), 0);
-    r = run(dir.path(), {QStringLiteral("init"), QStringLiteral("--replace-empty")});
+    r = runAdmin(dir.path(), {QStringLiteral("init"), QStringLiteral("--replace-empty")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(installationState(dir.path()), "whole");
 
     // A whole installation without persons is replaced; one with a person never.
-    r = run(dir.path(), {QStringLiteral("init"), QStringLiteral("--replace-empty")});
+    r = runAdmin(dir.path(), {QStringLiteral("init"), QStringLiteral("--replace-empty")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     isql(sqliteConnection(dir.path()), "INSERT INTO PERSONALDATA (ID, NAME) VALUES (7, 'Bo')");
     isql(sqliteConnection(dir.path()), "DROP TABLE SEC");
-    r = run(dir.path(), {QStringLiteral("init")});
+    r = runAdmin(dir.path(), {QStringLiteral("init")});
     EXPECT_EQ(r.err, unfinished);
-    r = run(dir.path(), {QStringLiteral("init"), QStringLiteral("--replace-empty")});
+    r = runAdmin(dir.path(), {QStringLiteral("init"), QStringLiteral("--replace-empty")});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, QStringLiteral("kestrin-admin: databasen %1 rummer 1 testpersoner og "
                                     "erstattes ikke. Intet er ændret.\n")
@@ -339,7 +315,7 @@ TEST(Admin, UnfinishedDatabaseIsNamedAndReplacedOnlyWithoutPersons)
         junk.open(QIODevice::WriteOnly);
         junk.write(QByteArray(4096, 'x'));
     }
-    r = run(dir.path(), {QStringLiteral("init"), QStringLiteral("--replace-empty")});
+    r = runAdmin(dir.path(), {QStringLiteral("init"), QStringLiteral("--replace-empty")});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, QStringLiteral("kestrin-admin: databasen kan ikke læses: [SQLite]file is not "
                                     "a database (26)\nkestrin-admin: %1 kan ikke læses som "
@@ -354,7 +330,10 @@ TEST(Admin, InstallationFilesAreTheOwnersOrSharedWithOneGroup)
     clearInstallSettings();
     // Even under an umask that lets everyone read and write.
     QTemporaryDir own;
-    ASSERT_EQ(run(own.path(), {QStringLiteral("init")}, {}, "umask 000").code, 0);
+    ASSERT_EQ(
+        runAdmin(own.path(), {QStringLiteral("init")}, {}, afterShell(QStringLiteral("umask 000")))
+            .code,
+        0);
     for (const char* name : {"KESTRIN.mdb", "vadiv.mdw"})
         EXPECT_EQ(fileAccess(own.filePath(QLatin1String(name))).first, 0600u) << name;
 
@@ -362,10 +341,10 @@ TEST(Admin, InstallationFilesAreTheOwnersOrSharedWithOneGroup)
     const struct group* g = ::getgrgid(::getegid());
     ASSERT_TRUE(g);
     QTemporaryDir shared;
-    ToolRun r =
-        run(shared.path(),
-            {QStringLiteral("init"), QStringLiteral("--group"), QString::fromLocal8Bit(g->gr_name)},
-            {}, "umask 000");
+    ToolRun r = runAdmin(
+        shared.path(),
+        {QStringLiteral("init"), QStringLiteral("--group"), QString::fromLocal8Bit(g->gr_name)}, {},
+        afterShell(QStringLiteral("umask 000")));
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     for (const char* name : {"KESTRIN.mdb", "vadiv.mdw"})
         EXPECT_EQ(fileAccess(shared.filePath(QLatin1String(name))),
@@ -373,8 +352,8 @@ TEST(Admin, InstallationFilesAreTheOwnersOrSharedWithOneGroup)
             << name;
 
     QTemporaryDir unknown;
-    r = run(unknown.path(), {QStringLiteral("init"), QStringLiteral("--group"),
-                             QStringLiteral("ingen-saadan-gruppe")});
+    r = runAdmin(unknown.path(), {QStringLiteral("init"), QStringLiteral("--group"),
+                                  QStringLiteral("ingen-saadan-gruppe")});
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err, QStringLiteral("kestrin-admin: gruppen ingen-saadan-gruppe findes ikke. Intet "
                                     "er ændret.\n"));
@@ -405,7 +384,7 @@ TEST(Admin, ValuesTheSqliteDriverCannotCarryAreRefusedByName)
                            QString::fromUtf8(c.password));
         for (const QStringList& args :
              {QStringList{"add-user", "anne"}, QStringList{"score"}, QStringList{"init"}}) {
-            ToolRun r = run(dir.path(), args, "hemmelig\n");
+            ToolRun r = runAdmin(dir.path(), args, "hemmelig\n");
             EXPECT_EQ(r.code, 1) << c.named << " " << args.join(u' ').toStdString();
             EXPECT_EQ(r.err, setting.arg(QLatin1String(c.named)));
         }
@@ -417,7 +396,7 @@ TEST(Admin, ValuesTheSqliteDriverCannotCarryAreRefusedByName)
     QTemporaryDir parent;
     const QString folder = parent.filePath(QStringLiteral("klinik;NoCreat=0{x}"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    ToolRun r = run(folder, {QStringLiteral("init")});
+    ToolRun r = runAdmin(folder, {QStringLiteral("init")});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, QStringLiteral("kestrin-admin: databasen kan ikke ligge i mappen %1: "
                                     "databasedriveren kan ikke modtage en mappe, hvis navn "
@@ -438,14 +417,14 @@ TEST(Admin, PsqlodbcCarriesAnyPasswordButNoUserNameThatNeedsBraces)
     QTemporaryDir dir;
     setInstallSettings(db->connectionTemplate(), role, QStringLiteral(" a;b}c{d "));
     ToolRun added =
-        run(dir.path(), {QStringLiteral("add-user"), QStringLiteral("anne")}, "hemmelig\n");
+        runAdmin(dir.path(), {QStringLiteral("add-user"), QStringLiteral("anne")}, "hemmelig\n");
     EXPECT_EQ(added.code, 0) << added.err.toStdString();
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM SEC WHERE USERID = 'anne'"), "1");
 
     // psqlODBC would receive this user name with its braces.
     setInstallSettings(db->connectionTemplate(), QStringLiteral("r;x"), QStringLiteral("x"));
     ToolRun refused =
-        run(dir.path(), {QStringLiteral("add-user"), QStringLiteral("bent")}, "hemmelig\n");
+        runAdmin(dir.path(), {QStringLiteral("add-user"), QStringLiteral("bent")}, "hemmelig\n");
     EXPECT_EQ(refused.code, 1);
     EXPECT_EQ(refused.err,
               QStringLiteral("kestrin-admin: indstillingen DatabaseUser indeholder tegn, som "
@@ -462,19 +441,19 @@ TEST(Config, SetShowAndConnectOnBothEngines)
     // SQLite: a template of the clinic's own, an account the driver passes on unread.
     const QString sqlite = QStringLiteral("DRIVER=SQLite3;Database=%1;SYSTEMDB=%2;UID=%3;PWD=%4;"
                                           "SyncPragma=FULL;Timeout=3000;NoCreat=1;");
-    ToolRun set =
-        run(dir.path(), {"config", "--connection", sqlite, "--user", "ole", "--password-stdin"},
-            "sqlite-hemmelig\n");
+    ToolRun set = runAdmin(dir.path(),
+                           {"config", "--connection", sqlite, "--user", "ole", "--password-stdin"},
+                           "sqlite-hemmelig\n");
     ASSERT_EQ(set.code, 0) << set.err.toStdString();
     EXPECT_EQ(set.out, QStringLiteral("Indstillingerne er gemt i %1.\n").arg(file));
     EXPECT_EQ(fileAccess(file).first, 0600u);
-    ToolRun shown = run(dir.path(), {"config", "--show"});
+    ToolRun shown = runAdmin(dir.path(), {"config", "--show"});
     EXPECT_EQ(shown.code, 0);
     EXPECT_EQ(shown.out, QStringLiteral("Indstillingsfil: %1\nConnectionString=%2\n"
                                         "DatabaseUser=ole\nDatabasePassword=********\n")
                              .arg(file, sqlite));
-    EXPECT_EQ(run(dir.path(), {"init"}).code, 0);
-    EXPECT_EQ(run(dir.path(), {"add-user", "anne"}, "hemmelig\n").code, 0);
+    EXPECT_EQ(runAdmin(dir.path(), {"init"}).code, 0);
+    EXPECT_EQ(runAdmin(dir.path(), {"add-user", "anne"}, "hemmelig\n").code, 0);
     EXPECT_EQ(isql(sqliteConnection(dir.path()), "SELECT USERID FROM SEC"), QStringList{"anne"});
 
     // PostgreSQL: the template holds braces and ';', the password too.
@@ -485,24 +464,24 @@ TEST(Config, SetShowAndConnectOnBothEngines)
     const QString role = createRole(*db, "kt_config", QStringLiteral("p;w{x}"));
     const struct group* g = ::getgrgid(::getegid());
     ASSERT_TRUE(g);
-    set = run(dir.path(),
-              {"config", "--connection", db->connectionTemplate(), "--user", role,
-               "--password-stdin", "--group", QString::fromLocal8Bit(g->gr_name)},
-              "p;w{x}\n");
+    set = runAdmin(dir.path(),
+                   {"config", "--connection", db->connectionTemplate(), "--user", role,
+                    "--password-stdin", "--group", QString::fromLocal8Bit(g->gr_name)},
+                   "p;w{x}\n");
     ASSERT_EQ(set.code, 0) << set.err.toStdString();
     EXPECT_EQ(fileAccess(file), (std::pair<unsigned, gid_t>(0640u, g->gr_gid)));
     EXPECT_EQ(readInstallSettings().connectionTemplate, db->connectionTemplate());
-    shown = run(dir.path(), {"config"});
+    shown = runAdmin(dir.path(), {"config"});
     EXPECT_EQ(shown.out, QStringLiteral("Indstillingsfil: %1\nConnectionString=%2\n"
                                         "DatabaseUser=%3\nDatabasePassword=********\n")
                              .arg(file, db->connectionTemplate(), role));
     EXPECT_FALSE(shown.out.contains(QStringLiteral("p;w{x}")));
-    ToolRun added = run(dir.path(), {"add-user", "bent"}, "hemmelig\n");
+    ToolRun added = runAdmin(dir.path(), {"add-user", "bent"}, "hemmelig\n");
     EXPECT_EQ(added.code, 0) << added.err.toStdString();
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM SEC WHERE USERID = 'bent'"), "1");
 
     // A later change keeps the group's access; refusals change nothing.
-    EXPECT_EQ(run(dir.path(), {"config", "--user", role}).code, 0);
+    EXPECT_EQ(runAdmin(dir.path(), {"config", "--user", role}).code, 0);
     EXPECT_EQ(fileAccess(file), (std::pair<unsigned, gid_t>(0640u, g->gr_gid)));
     const QByteArray before = fileBytes(file);
     struct Case {
@@ -524,7 +503,7 @@ TEST(Config, SetShowAndConnectOnBothEngines)
         {{"config", "--user"}, {}, "Manglende værdi efter '--user'"},
     };
     for (const Case& c : refused) {
-        ToolRun r = run(dir.path(), c.args, c.input);
+        ToolRun r = runAdmin(dir.path(), c.args, c.input);
         EXPECT_EQ(r.code, 2) << c.args.join(u' ').toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.reason))) << r.err.toStdString();
         EXPECT_FALSE(r.err.contains(QStringLiteral("NoCreat")));

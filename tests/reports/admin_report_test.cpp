@@ -1,36 +1,23 @@
 // kestrin-admin report as a clinic or a nightly job runs it: the real binary, without a
 // display, in a folder with an installation database; the PDF read back with pdftotext.
+#include "admintool.h"
 #include "reportfixture.h"
 #include "sections.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ToolRun {
-    int code = -1;
-    QString out, err;
-};
-
-// Runs the tool in `folder` with no display of any kind.
+// kestrin-admin in `folder` with no display of any kind.
 ToolRun run(const QString& folder, const QStringList& args)
 {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QLatin1String(name));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KESTRIN_ADMIN), args);
-    p.closeWriteChannel();
-    p.waitForFinished(120000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    ToolOptions options;
+    options.noDisplay = true;
+    return runAdmin(folder, args, {}, options);
 }
 
 bool sql(const QString& folder, const QByteArray& statements)

@@ -1,5 +1,6 @@
 // kestrin-admin score as a maintainer runs it: the real binary in a folder with an
 // installation database, answer lines in, one tab-separated line per test out.
+#include "admintool.h"
 #include "listsizes.h"
 #include "normtable.h"
 #include "scoring.h"
@@ -7,8 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
@@ -16,29 +15,13 @@
 
 namespace {
 
-struct ToolRun {
-    int code = -1;
-    QString out, err;
-};
-
-// Runs the tool in `folder`; with `settings` the tool's installation settings live there.
+// kestrin-admin in `folder`; with `settings` the tool's installation settings live there.
 ToolRun runTool(const QString& folder, const QStringList& args, const QByteArray& input,
                 const QString& settings = {})
 {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    if (!settings.isEmpty()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), settings + QStringLiteral("/user"));
-        env.insert(QStringLiteral("XDG_CONFIG_DIRS"), settings + QStringLiteral("/machine"));
-        p.setProcessEnvironment(env);
-    }
-    p.start(QStringLiteral(KESTRIN_ADMIN), args);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(120000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    ToolOptions options;
+    options.settings = settings;
+    return runAdmin(folder, args, input, options);
 }
 
 // The output as rows of named columns.
