@@ -8,7 +8,6 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRandomGenerator>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
@@ -128,68 +127,33 @@ TEST_P(KilledWhileStoring, LeavesNoHalfStoredRun)
 INSTANTIATE_TEST_SUITE_P(Engines, KilledWhileStoring,
                          testing::Values(Engine::SQLite, Engine::PostgreSQL), engineParamName);
 
-namespace {
-
-const QString kHaltDir = QStringLiteral("/tmp/kestrin-test-pghalt-" KESTRIN_PG_HALT_PORT);
-
-// The tests' PostgreSQL settings pointed at a server of this test's own for its lifetime.
-class OwnServerSettings {
-  public:
-    explicit OwnServerSettings(const QByteArray& password)
-        : m_port(qgetenv("KESTRIN_PG_PORT")), m_password(qgetenv("KESTRIN_PG_PASSWORD"))
-    {
-        qputenv("KESTRIN_PG_PORT", KESTRIN_PG_HALT_PORT);
-        qputenv("KESTRIN_PG_PASSWORD", password);
-    }
-    ~OwnServerSettings()
-    {
-        qputenv("KESTRIN_PG_PORT", m_port);
-        qputenv("KESTRIN_PG_PASSWORD", m_password);
-    }
-
-  private:
-    QByteArray m_port, m_password;
-};
-
-} // namespace
-
 // The server is stopped hard under the storing process, which reports the failed store and
 // ends; the server is started again for the next round.
 TEST(ServerStoppedWhileStoring, LeavesNoHalfStoredRun)
 {
-    const QByteArray password =
-        QByteArray::number(QRandomGenerator::system()->generate64(), 36) + "h";
-    ASSERT_TRUE(runPgServer({QStringLiteral("start"), kHaltDir,
-                             QStringLiteral(KESTRIN_PG_HALT_PORT), QString::fromLatin1(password)}));
-    {
-        OwnServerSettings settings(password);
-        std::unique_ptr<TestDatabase> db = TestDatabase::create(Engine::PostgreSQL);
-        ASSERT_TRUE(db);
-        db->install();
+    OwnPostgresServer server(QStringLiteral("/tmp/kestrin-test-pghalt-" KESTRIN_PG_HALT_PORT),
+                             QStringLiteral(KESTRIN_PG_HALT_PORT));
+    ASSERT_TRUE(server.running());
+    std::unique_ptr<TestDatabase> db = TestDatabase::create(Engine::PostgreSQL);
+    ASSERT_TRUE(db);
+    db->install();
 
-        const int halts = rounds("KESTRIN_HALT_ROUNDS", 10);
-        std::mt19937 random(20261218);
-        std::set<int> reported;
-        for (int round = 0; round < halts; ++round) {
-            QByteArray errors;
-            bool halted = false;
-            ASSERT_TRUE(storeUntilInterrupted(
-                *db, random,
-                [&](QProcess&) {
-                    halted = runPgServer({QStringLiteral("halt"), kHaltDir});
-                },
-                &reported, &errors))
-                << errors.toStdString();
-            ASSERT_TRUE(halted);
-            // The failed store is told with the driver's text, not as a crash.
-            EXPECT_TRUE(errors.contains("store_loop: ")) << "round " << round;
-            ASSERT_TRUE(runPgServer(
-                {QStringLiteral("resume"), kHaltDir, QStringLiteral(KESTRIN_PG_HALT_PORT)}));
-        }
-        const int stored = expectNothingHalfStored(*db, reported);
-        std::printf("PostgreSQL: %d hard stops, %d runs stored, %zu of them reported before "
-                    "the stop\n",
-                    halts, stored, reported.size());
+    const int halts = rounds("KESTRIN_HALT_ROUNDS", 10);
+    std::mt19937 random(20261218);
+    std::set<int> reported;
+    for (int round = 0; round < halts; ++round) {
+        QByteArray errors;
+        bool halted = false;
+        ASSERT_TRUE(storeUntilInterrupted(
+            *db, random, [&](QProcess&) { halted = server.halt(); }, &reported, &errors))
+            << errors.toStdString();
+        ASSERT_TRUE(halted);
+        // The failed store is told with the driver's text, not as a crash.
+        EXPECT_TRUE(errors.contains("store_loop: ")) << "round " << round;
+        ASSERT_TRUE(server.resume());
     }
-    runPgServer({QStringLiteral("stop"), kHaltDir});
+    const int stored = expectNothingHalfStored(*db, reported);
+    std::printf("PostgreSQL: %d hard stops, %d runs stored, %zu of them reported before "
+                "the stop\n",
+                halts, stored, reported.size());
 }

@@ -3,37 +3,22 @@
 // on the workstation, and once the server is back the program goes on where it stood and
 // stores the run. The test runs a PostgreSQL server of its own, since it stops it.
 #include "appstate.h"
-#include "dbconnect.h"
 #include "messagebox.h"
-#include "odbc.h"
 #include "programfixture.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 using tessutil::msgtest::setNextAnswer;
 using tessutil::msgtest::takeMessages;
 
 namespace {
-
-const QString kServerDir = QStringLiteral("/tmp/kestrin-test-pgstop-" KESTRIN_PG_STOP_PORT);
-
-bool haltServer()
-{
-    return runPgServer({QStringLiteral("halt"), kServerDir});
-}
-
-bool resumeServer()
-{
-    return runPgServer(
-        {QStringLiteral("resume"), kServerDir, QStringLiteral(KESTRIN_PG_STOP_PORT)});
-}
 
 QPushButton* button(int id)
 {
@@ -49,27 +34,6 @@ bool waitNoticeShown()
                 return true;
     return false;
 }
-
-// Another workstation in the middle of a transaction that holds a lock on one table, so
-// that the run's store waits at the statement that needs it.
-class TableLock {
-  public:
-    TableLock(const TestDatabase& db, const QString& table)
-    {
-        if (!db.connectAnother(&m_env, &m_dbc) || !db::succeeded(db::setAutoCommit(m_dbc, false)))
-            return;
-        db::Statement stmt(m_dbc);
-        m_held = db::succeeded(
-            db::execDirect(stmt, QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(table)));
-    }
-    ~TableLock() { db::closeConnection(&m_env, &m_dbc); }
-    bool held() const { return m_held; }
-
-  private:
-    SQLHENV m_env = SQL_NULL_HENV;
-    SQLHDBC m_dbc = SQL_NULL_HDBC;
-    bool m_held = false;
-};
 
 struct StopCase {
     const char* name;
@@ -89,19 +53,16 @@ class OwnServer : public ProgramFixture {
   public:
     static void SetUpTestSuite()
     {
-        const QString password =
-            QString::number(QRandomGenerator::system()->generate64(), 36) + QStringLiteral("x");
-        s_running = runPgServer(
-            {QStringLiteral("start"), kServerDir, QStringLiteral(KESTRIN_PG_STOP_PORT), password});
-        qputenv("KESTRIN_PG_PORT", KESTRIN_PG_STOP_PORT);
-        qputenv("KESTRIN_PG_PASSWORD", password.toUtf8());
+        s_server = std::make_unique<OwnPostgresServer>(
+            QStringLiteral("/tmp/kestrin-test-pgstop-" KESTRIN_PG_STOP_PORT),
+            QStringLiteral(KESTRIN_PG_STOP_PORT));
     }
-    static void TearDownTestSuite() { runPgServer({QStringLiteral("stop"), kServerDir}); }
+    static void TearDownTestSuite() { s_server.reset(); }
 
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(s_running);
+        ASSERT_TRUE(s_server && s_server->running());
         engine = Engine::PostgreSQL;
         ProgramFixture::SetUp();
         QFile::remove(recoveryPath());
@@ -111,9 +72,11 @@ class OwnServer : public ProgramFixture {
         ProgramFixture::TearDown();
         QFile::remove(recoveryPath());
     }
-    static bool s_running;
+    static bool haltServer() { return s_server->halt(); }
+    static bool resumeServer() { return s_server->resume(); }
+    static std::unique_ptr<OwnPostgresServer> s_server;
 };
-bool OwnServer::s_running = false;
+std::unique_ptr<OwnPostgresServer> OwnServer::s_server;
 
 class ServerStoppedHard : public OwnServer, public testing::WithParamInterface<StopCase> {};
 
@@ -130,7 +93,8 @@ TEST_P(ServerStoppedHard, WhileARunIsStored)
         QStringLiteral("testRunWindow"),
         [&](QWidget* w) {
             QMetaObject::invokeMethod(w, "setPauseScale", Q_ARG(double, 0));
-            TableLock lock(*db, QString::fromLatin1(c.lockedTable));
+            HeldWriteLock lock(
+                *db, QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(c.lockedTable));
             ASSERT_TRUE(lock.held());
             // The store waits for the lock; once the program shows so, the server stops.
             bool halted = false;

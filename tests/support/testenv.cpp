@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <atomic>
 #include <unistd.h>
 
@@ -26,6 +27,50 @@ bool runPgServer(const QStringList& arguments)
         ADD_FAILURE() << "pgserver.sh " << arguments.join(u' ').toStdString() << ": "
                       << p.readAllStandardError().toStdString();
     return ok;
+}
+
+namespace {
+
+// Sets or, when it was not set, unsets an environment variable.
+void restoreVariable(const char* name, bool wasSet, const QByteArray& value)
+{
+    if (wasSet)
+        qputenv(name, value);
+    else
+        qunsetenv(name);
+}
+
+} // namespace
+
+OwnPostgresServer::OwnPostgresServer(const QString& folder, const QString& port)
+    : m_folder(folder), m_port(port), m_savedPort(qgetenv("KESTRIN_PG_PORT")),
+      m_savedPassword(qgetenv("KESTRIN_PG_PASSWORD")),
+      m_portWasSet(qEnvironmentVariableIsSet("KESTRIN_PG_PORT")),
+      m_passwordWasSet(qEnvironmentVariableIsSet("KESTRIN_PG_PASSWORD"))
+{
+    const QByteArray password =
+        QByteArray::number(QRandomGenerator::system()->generate64(), 36) + "x";
+    m_running =
+        runPgServer({QStringLiteral("start"), m_folder, m_port, QString::fromLatin1(password)});
+    qputenv("KESTRIN_PG_PORT", m_port.toLatin1());
+    qputenv("KESTRIN_PG_PASSWORD", password);
+}
+
+OwnPostgresServer::~OwnPostgresServer()
+{
+    restoreVariable("KESTRIN_PG_PORT", m_portWasSet, m_savedPort);
+    restoreVariable("KESTRIN_PG_PASSWORD", m_passwordWasSet, m_savedPassword);
+    runPgServer({QStringLiteral("stop"), m_folder});
+}
+
+bool OwnPostgresServer::halt()
+{
+    return runPgServer({QStringLiteral("halt"), m_folder});
+}
+
+bool OwnPostgresServer::resume()
+{
+    return runPgServer({QStringLiteral("resume"), m_folder, m_port});
 }
 
 bool postgresAvailable()
@@ -187,15 +232,12 @@ QString TestDatabase::scalar(const QString& sql)
     return value;
 }
 
-HeldWriteLock::HeldWriteLock(const TestDatabase& db)
+HeldWriteLock::HeldWriteLock(const TestDatabase& db, const QString& statement)
 {
-    if (!db.connectAnother(&m_env, &m_dbc))
+    if (!db.connectAnother(&m_env, &m_dbc) || !db::succeeded(db::setAutoCommit(m_dbc, false)))
         return;
-    SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF),
-                      0);
-    // A table made and never committed: the write lock is taken, nothing is changed.
     db::Statement stmt(m_dbc);
-    m_held = db::succeeded(db::execDirect(stmt, QStringLiteral("CREATE TABLE HELD (X INTEGER)")));
+    m_held = db::succeeded(db::execDirect(stmt, statement));
 }
 
 void HeldWriteLock::release()

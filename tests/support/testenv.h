@@ -4,6 +4,7 @@
 
 #include "today.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -60,11 +61,14 @@ class TestDatabase {
     SQLHDBC m_dbc = SQL_NULL_HDBC;
 };
 
-// Another workstation in the middle of a write on an SQLite database: it holds the write
-// lock from construction until release() (or its end), without writing anything.
+// Another workstation in the middle of a transaction that holds a lock, from construction
+// until release() (or its end), which rolls it back. By default the write lock of an SQLite
+// database, taken by a table made and never committed; `statement` takes another lock, such
+// as "LOCK TABLE ... IN EXCLUSIVE MODE" on PostgreSQL.
 class HeldWriteLock {
   public:
-    explicit HeldWriteLock(const TestDatabase& db);
+    explicit HeldWriteLock(const TestDatabase& db, const QString& statement = QStringLiteral(
+                                                       "CREATE TABLE HELD (X INTEGER)"));
     ~HeldWriteLock() { release(); }
     HeldWriteLock(const HeldWriteLock&) = delete;
     HeldWriteLock& operator=(const HeldWriteLock&) = delete;
@@ -81,6 +85,29 @@ class HeldWriteLock {
 // server of a test's own); false, with a test failure that gives the script's errors, when
 // it fails.
 bool runPgServer(const QStringList& arguments);
+
+// A PostgreSQL server of a test's own, one the test may stop and start: started in `folder`
+// on `port` with a random password, and for the object's lifetime the tests' PostgreSQL
+// settings (KESTRIN_PG_PORT, KESTRIN_PG_PASSWORD) point at it. Its end restores the settings
+// and stops the server.
+class OwnPostgresServer {
+  public:
+    OwnPostgresServer(const QString& folder, const QString& port);
+    ~OwnPostgresServer();
+    OwnPostgresServer(const OwnPostgresServer&) = delete;
+    OwnPostgresServer& operator=(const OwnPostgresServer&) = delete;
+    // Whether it started.
+    bool running() const { return m_running; }
+    // Stops the server hard, as a power failure does; resume() starts it again.
+    bool halt();
+    bool resume();
+
+  private:
+    QString m_folder, m_port;
+    bool m_running = false;
+    QByteArray m_savedPort, m_savedPassword;
+    bool m_portWasSet = false, m_passwordWasSet = false;
+};
 
 // Whether the tests' PostgreSQL server is running (KESTRIN_PG_PORT is set).
 bool postgresAvailable();
