@@ -339,20 +339,14 @@ TEST(DatastoreConnection, ACommitOverABrokenConnectionFails)
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
     ASSERT_TRUE(db->connectAnother(&env, &dbc));
-    db::IntColumn pid;
-    {
-        db::Statement stmt(dbc);
-        ASSERT_TRUE(db::succeeded(db::execDirect(stmt, QStringLiteral("SELECT pg_backend_pid()"))));
-        ASSERT_TRUE(db::succeeded(pid.bind(stmt, 1)));
-        ASSERT_TRUE(db::fetched(SQLFetch(stmt)));
-    }
+    const int pid = serverProcessOf(dbc);
+    ASSERT_NE(pid, 0);
     ASSERT_TRUE(db::succeeded(db::setAutoCommit(dbc, false)));
     {
         db::Statement insert(dbc);
         ASSERT_TRUE(db::succeeded(db::prepare(insert, "INSERT INTO HALV (X) VALUES (1)")));
         ASSERT_TRUE(db::succeeded(db::execute(insert)));
-        ASSERT_EQ(db->scalar(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.get())),
-                  u"1");
+        ASSERT_TRUE(endServerProcess(*db, pid));
     } // the statement is dropped on the broken connection
     EXPECT_FALSE(db::succeeded(db::commit(env, dbc)));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM HALV")), u"0");

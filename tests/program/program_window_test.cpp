@@ -950,15 +950,10 @@ TEST_F(EarlierTestsPg, ALostConnectionDuringARemovalIsReportedOnce)
     open();
     clickRow(0); // P17
     // The server process that serves the program's connection, asked on that connection.
-    db::IntColumn pid;
-    {
-        db::Statement stmt(app().dbc);
-        ASSERT_TRUE(db::succeeded(db::execDirect(stmt, QStringLiteral("SELECT pg_backend_pid()"))));
-        ASSERT_TRUE(db::succeeded(pid.bind(stmt, 1)));
-        ASSERT_TRUE(db::fetched(SQLFetch(stmt)));
-    }
+    const int pid = serverProcessOf(app().dbc);
+    ASSERT_NE(pid, 0);
     db::commit(app().env, app().dbc);
-    ASSERT_EQ(db->scalar(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.get())), u"1");
+    ASSERT_TRUE(endServerProcess(*db, pid));
     click(button(93));
     const auto messages = takeMessages();
     QStringList texts;

@@ -249,3 +249,18 @@ void HeldWriteLock::release()
     m_dbc = SQL_NULL_HDBC;
     m_held = false;
 }
+
+int serverProcessOf(SQLHDBC dbc)
+{
+    db::Statement stmt(dbc);
+    db::IntColumn pid;
+    if (!db::succeeded(db::execDirect(stmt, QStringLiteral("SELECT pg_backend_pid()"))) ||
+        !db::succeeded(pid.bind(stmt, 1)) || !db::fetched(SQLFetch(stmt)))
+        return 0;
+    return pid.get();
+}
+
+bool endServerProcess(TestDatabase& db, int pid)
+{
+    return db.scalar(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)) == u"1";
+}

@@ -81,6 +81,13 @@ class HeldWriteLock {
     bool m_held = false;
 };
 
+// The PostgreSQL server process that serves a connection, asked on that connection (0 when
+// the question fails).
+int serverProcessOf(SQLHDBC dbc);
+// Has the server end that process, and with it the connection, as when the network or the
+// server fails; asked on a connection of its own to the database. Whether it did.
+bool endServerProcess(TestDatabase& db, int pid);
+
 // Runs tests/support/pgserver.sh with the arguments (start, stop, halt or resume, for a
 // server of a test's own); false, with a test failure that gives the script's errors, when
 // it fails.
