@@ -983,14 +983,13 @@ TEST_F(EarlierTests, WaitingForAnotherWorkstationsLockIsShown)
     int cursorShape = -1;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* label = top->findChild<QLabel*>(QStringLiteral("databaseWaitNotice"))) {
-                shownText = label->isVisible() ? label->text() : QString();
-                if (const QCursor* cursor = QApplication::overrideCursor())
-                    cursorShape = cursor->shape();
-                lock.release();
-                watch.stop();
-            }
+        if (const QLabel* label = databaseWaitNotice()) {
+            shownText = label->isVisible() ? label->text() : QString();
+            if (const QCursor* cursor = QApplication::overrideCursor())
+                cursorShape = cursor->shape();
+            lock.release();
+            watch.stop();
+        }
     });
     watch.start(20);
     setNextAnswer(tessutil::IdYes);

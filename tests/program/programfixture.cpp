@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -50,6 +51,14 @@ QWidget* control(const QString& name)
     if (!app().mainWindow)
         return nullptr;
     return app().mainWindow->findChild<QWidget*>(name);
+}
+
+QLabel* databaseWaitNotice()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* label = top->findChild<QLabel*>(QStringLiteral("databaseWaitNotice")))
+            return label;
+    return nullptr;
 }
 
 void saveScreenshot(QWidget* widget, const QString& fileName)

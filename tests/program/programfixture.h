@@ -14,6 +14,7 @@
 #include <memory>
 
 class MainWindow;
+class QLabel;
 
 class ProgramFixture : public ::testing::Test {
   protected:
@@ -49,6 +50,10 @@ template <class T> T* controlAs(const QString& name)
 {
     return qobject_cast<T*>(control(name));
 }
+
+// The line by which the program shows that it waits for the database, in whichever window
+// has it (nullptr when none has).
+QLabel* databaseWaitNotice();
 
 // Writes a picture of the widget when KESTRIN_SCREENSHOTS names a folder.
 void saveScreenshot(QWidget* widget, const QString& fileName);

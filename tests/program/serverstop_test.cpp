@@ -6,7 +6,6 @@
 #include "messagebox.h"
 #include "programfixture.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -23,16 +22,6 @@ namespace {
 QPushButton* button(int id)
 {
     return controlAs<QPushButton>(QStringLiteral("id%1").arg(id));
-}
-
-// Whether the program shows that it waits for the database.
-bool waitNoticeShown()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* label = top->findChild<QLabel*>(QStringLiteral("databaseWaitNotice")))
-            if (label->isVisible())
-                return true;
-    return false;
 }
 
 struct StopCase {
@@ -100,7 +89,8 @@ TEST_P(ServerStoppedHard, WhileARunIsStored)
             bool halted = false;
             QTimer watch;
             QObject::connect(&watch, &QTimer::timeout, [&] {
-                if (!halted && waitNoticeShown()) {
+                const QLabel* notice = databaseWaitNotice();
+                if (!halted && notice && notice->isVisible()) {
                     halted = true;
                     haltServer();
                 }
