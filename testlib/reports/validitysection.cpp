@@ -4,6 +4,7 @@
 #include "qstrings.h"
 #include "reportframe.h"
 #include "reportitems.h"
+#include "scoring.h"
 #include "textout.h"
 
 #include <algorithm>
@@ -34,22 +35,21 @@ ValidityContent validityContent(const ScoreRecord& r)
 {
     ValidityContent c;
     c.omissions = r.iTotalOmissions;
-    c.omissionNoteId = r.iTotalOmissions > 11 ? TxtInvalidOmissions : TxtNoteOmissions;
+    // The notes follow the validity rules; only which side of the disclosure range X
+    // left is read from the raw score.
+    const ValidityRemarks v = DoValidity(r);
+    c.omissionNoteId = v.tooManyOmissions ? TxtInvalidOmissions : TxtNoteOmissions;
 
-    const int v = r.iRaw[ScaleV];
-    const int x = r.iRaw[ScaleX];
     int notes[4] = {TxtNoteValidity, TxtNoteDisclosure, TxtNoteAttention, TxtNoteAttention};
-    if (v == 1)
+    if (v.validityDoubtful)
         notes[0] = TxtDoubtfulValidity;
-    else if (v > 1)
+    else if (v.validityInvalid)
         notes[0] = TxtInvalidValidity;
-    if (x < 34)
-        notes[1] = TxtNoteDisclosureLow;
-    else if (x > 178)
-        notes[1] = TxtNoteDisclosureHigh;
-    if (r.iBR_value[ScaleY] > 75)
+    if (v.disclosureOutOfRange)
+        notes[1] = r.iRaw[ScaleX] < 34 ? TxtNoteDisclosureLow : TxtNoteDisclosureHigh;
+    if (v.cautionY)
         notes[2] = TxtNoteCaution;
-    if (r.iBR_value[ScaleZ] > 75)
+    if (v.cautionZ)
         notes[3] = TxtNoteCaution;
 
     for (int scale = ScaleV; scale <= ScaleZ; ++scale) {
