@@ -3,6 +3,7 @@
 #include "dbconnect.h"
 #include "installsettings.h"
 #include "odbc.h"
+#include "scoring.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,6 +26,23 @@ bool usesEmbeddedDatabase()
 AdminConnection::~AdminConnection()
 {
     db::closeConnection(&env, &dbc);
+}
+
+ScoringContext AdminConnection::scoringContext(const std::function<void(const QString&)>& say) const
+{
+    auto lookupFailed = [say](const char* code, const QString& text) {
+        say(QStringLiteral("normopslag for skala %1: %2")
+                .arg(QLatin1String(code),
+                     text.isEmpty() ? QStringLiteral("Error i databasanrop.") : text));
+    };
+    ScoringContext context;
+    context.env = env;
+    context.dbc = dbc;
+    context.showFetchResult = lookupFailed;
+    context.showDbError = [this, lookupFailed](const char* code, SQLHSTMT stmt) {
+        lookupFailed(code, db::firstDiagnostic(env, dbc, stmt).message);
+    };
+    return context;
 }
 
 void AdminConnection::printError(SQLHSTMT stmt, const QString& what) const

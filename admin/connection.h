@@ -3,9 +3,11 @@
 // the installation settings exactly as the program makes it.
 
 #include <QString>
+#include <functional>
 #include <sql.h>
 
 struct InstallSettings;
+struct ScoringContext;
 
 struct AdminConnection {
     SQLHENV env = SQL_NULL_HENV;
@@ -18,6 +20,9 @@ struct AdminConnection {
     // Runs one statement; on failure writes the driver's message and returns false.
     bool exec(const QString& sql);
     void printError(SQLHSTMT stmt, const QString& what) const;
+    // Scoring over this connection; a failed norm lookup comes to `say` as
+    // "normopslag for skala CODE: TEXT", TEXT the fetch result or the driver's message.
+    ScoringContext scoringContext(const std::function<void(const QString&)>& say) const;
 };
 
 QString databasePath();

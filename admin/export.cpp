@@ -94,21 +94,11 @@ int exportCommand(const QStringList& args)
     }
 
     exportfile::ExportHooks hooks;
-    auto lookupFailed = [](const char* code, const QString& text) {
-        complain(QStringLiteral("normopslag for skala %1: %2")
-                     .arg(QLatin1String(code),
-                          text.isEmpty() ? QStringLiteral("Error i databasanrop.") : text));
-    };
     hooks.showDbError = [&connection](SQLHSTMT stmt) {
         const QString text = db::firstDiagnostic(connection.env, connection.dbc, stmt).message;
         complain(text.isEmpty() ? QStringLiteral("Error i databasanrop.") : text);
     };
-    hooks.scoring.env = connection.env;
-    hooks.scoring.dbc = connection.dbc;
-    hooks.scoring.showFetchResult = lookupFailed;
-    hooks.scoring.showDbError = [&connection, lookupFailed](const char* code, SQLHSTMT stmt) {
-        lookupFailed(code, db::firstDiagnostic(connection.env, connection.dbc, stmt).message);
-    };
+    hooks.scoring = connection.scoringContext(complain);
     const exportfile::ExportResult result =
         exportfile::exportTests(connection.env, connection.dbc, groups, encoding, *out, hooks);
 

@@ -172,20 +172,10 @@ int reportCommand(const QStringList& args)
         return 1;
 
     bool normFailed = false;
-    ScoringContext context;
-    context.env = connection.env;
-    context.dbc = connection.dbc;
-    context.showFetchResult = [&](const char* code, const QString& resultName) {
-        fail(0, QStringLiteral("normopslag for skala %1: %2").arg(QLatin1String(code), resultName));
+    const ScoringContext context = connection.scoringContext([&normFailed](const QString& text) {
+        fail(0, text);
         normFailed = true;
-    };
-    context.showDbError = [&](const char* code, SQLHSTMT stmt) {
-        const QString text = db::firstDiagnostic(connection.env, connection.dbc, stmt).message;
-        fail(0, QStringLiteral("normopslag for skala %1: %2")
-                    .arg(QLatin1String(code),
-                         text.isEmpty() ? QStringLiteral("Error i databasanrop.") : text));
-        normFailed = true;
-    };
+    });
     ScoreRecord scores;
     DoScoreTest(scores, answers, person.SEX, person.inpatientStatus, context);
     if (normFailed)

@@ -56,18 +56,9 @@ int adminScore(const QString& inputFile)
     long lineNumber = 0;
     long scored = 0;
     long skipped = 0;
-    ScoringContext context;
-    context.env = connection.env;
-    context.dbc = connection.dbc;
-    context.showFetchResult = [&](const char* code, const QString& resultName) {
-        std::fprintf(stderr, "kestrin-admin: linje %ld: normopslag for skala %s: %s\n", lineNumber,
-                     code, qPrintable(resultName));
-    };
-    context.showDbError = [&](const char* code, SQLHSTMT stmt) {
-        const QString text = db::firstDiagnostic(connection.env, connection.dbc, stmt).message;
-        std::fprintf(stderr, "kestrin-admin: linje %ld: normopslag for skala %s: %s\n", lineNumber,
-                     code, text.isEmpty() ? "Error i databasanrop." : qPrintable(text));
-    };
+    const ScoringContext context = connection.scoringContext([&lineNumber](const QString& text) {
+        std::fprintf(stderr, "kestrin-admin: linje %ld: %s\n", lineNumber, qPrintable(text));
+    });
 
     // The norm table is read once; the first test that misses a norm value reports it
     // statement by statement, later ones are counted.
