@@ -17,8 +17,6 @@ class BatchScorer {
     explicit BatchScorer(const ScoringContext& report);
 
     void score(ScoreRecord& record, QByteArrayView answers, int sex, int inpatientStatus);
-    // Whether the last scored test missed a norm value.
-    bool lastMissed() const { return m_missed; }
     long testsWithFailedLookup() const { return m_failedTests; }
 
   private:

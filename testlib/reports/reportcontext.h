@@ -70,6 +70,3 @@ QString reportFace(const ReportContext& ctx);
 // A font of the report's face; weight 0 or 400 normal, 700 bold.
 QFont reportFont(const ReportContext& ctx, int height, int weight = 0, bool italic = false,
                  bool underline = false);
-
-// The answer to item (1..175), '9' where the string does not reach.
-char answerOf(const ReportContext& ctx, int item);

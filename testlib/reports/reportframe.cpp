@@ -64,7 +64,6 @@ bool startReportPage(PageFrame& frame)
         return false;
     }
     ++frame.pagesStarted;
-    frame.pageOpen = true;
     return true;
 }
 
@@ -143,7 +142,6 @@ void drawReportFooter(DeviceContext& dc, int left, int right, int pageNumber)
 int DoReportFooter(PageFrame& frame, int left, int right, int pageNumber)
 {
     drawReportFooter(frame.dc, left, right, pageNumber);
-    frame.pageOpen = false;
     return 0;
 }
 

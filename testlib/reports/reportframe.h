@@ -24,8 +24,7 @@ struct PageFrame {
     QDate printDate; // the date in each page header's top right corner
     int pageCounter = -1;
     int pagesStarted = 0; // pages begun so far
-    bool pageOpen = false;
-    bool failed = false; // a page could not be started: the job stops
+    bool failed = false;  // a page could not be started: the job stops
 
     int nextPageNumber() { return ++pageCounter; }
 };
@@ -45,9 +44,9 @@ int DoReportPersonHeader(tessutil::DeviceContext& dc, const TestPersonRecord& pe
                          int right, int top);
 
 // Draws the footer at the bottom of the page: logo, "Side n" when pageNumber > 0, rights
-// notice and rule. Draws only; DoReportFooter also ends the page.
+// notice and rule.
 void drawReportFooter(tessutil::DeviceContext& dc, int left, int right, int pageNumber);
-// The footer, then the page is ended. Returns 0.
+// The footer of the frame's page; the next page is begun by startReportPage. Returns 0.
 int DoReportFooter(PageFrame& frame, int left, int right, int pageNumber);
 
 // Starts a page, sets the logical page and draws the page header and the person header.

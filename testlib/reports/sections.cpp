@@ -51,10 +51,3 @@ QFont reportFont(const ReportContext& ctx, int height, int weight, bool italic, 
 {
     return tessutil::createFont(reportFace(ctx), height, weight, italic, underline);
 }
-
-char answerOf(const ReportContext& ctx, int item)
-{
-    if (item < 1 || item >= ctx.answers.size())
-        return '9';
-    return ctx.answers[item];
-}
