@@ -37,14 +37,6 @@ char windows1252(char32_t c)
     return 0;
 }
 
-void appendNumber(std::string& out, long value)
-{
-    char buffer[24];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, end);
-    out += '\t';
-}
-
 void appendTwoDigits(std::string& out, int value)
 {
     if (value >= 0 && value < 10)
@@ -81,6 +73,14 @@ const char* const kRawPrefix = "R_";
 const char* const kBaseRatePrefix = "EB_";
 
 } // namespace
+
+void appendNumber(std::string& out, long value)
+{
+    char buffer[24];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, end);
+    out += '\t';
+}
 
 bool appendText(std::string& out, QStringView text, Encoding encoding)
 {

@@ -61,6 +61,9 @@ struct ExportRow {
 // the code page lacks becomes "?". True when a character was replaced by "?".
 bool appendText(std::string& out, QStringView text, Encoding encoding);
 
+// Appends the decimal digits of `value` and a tab.
+void appendNumber(std::string& out, long value);
+
 // The header line, CR LF included.
 std::string headerLine(const Groups& groups, Encoding encoding);
 

@@ -1,21 +1,10 @@
 #include "scorecolumns.h"
 
 #include "catalogue.h"
+#include "exportfile.h"
 #include "scoring.h"
 
-#include <charconv>
-
-namespace {
-
-void appendNumber(std::string& out, int value)
-{
-    char buffer[16];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, end);
-    out += '\t';
-}
-
-} // namespace
+using exportfile::appendNumber;
 
 std::string scoreHeaderLine()
 {
