@@ -2,6 +2,11 @@
 
 BatchScorer::BatchScorer(const ScoringContext& report) : m_report(report)
 {
+    // A caller without a way to report a failed lookup still scores; the lookup runs silent.
+    if (!m_report.showFetchResult)
+        m_report.showFetchResult = [](const char*, const QString&) {};
+    if (!m_report.showDbError)
+        m_report.showDbError = [](const char*, SQLHSTMT) {};
     readNormTable(report.env, report.dbc, &m_norms, nullptr);
     m_lookup = [this](int scale, int raw, int sex) {
         int value = m_norms.lookup(scale, raw, sex);

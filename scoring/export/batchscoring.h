@@ -14,6 +14,7 @@ class BatchScorer {
   public:
     // Reads NORMER on the context's connection. A table that cannot be read leaves every
     // value missing, so the first test reports the failure through its own statements.
+    // A context without the report callbacks scores without reporting.
     explicit BatchScorer(const ScoringContext& report);
 
     void score(ScoreRecord& record, QByteArrayView answers, int sex, int inpatientStatus);

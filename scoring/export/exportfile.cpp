@@ -221,16 +221,11 @@ ExportResult exportTests(SQLHENV env, SQLHDBC dbc, const Groups& groups, Encodin
         return result;
 
     // The norm table once, before the export statement.
-    const bool scoring = needsScoring(groups);
     std::optional<BatchScorer> scorer;
-    if (scoring) {
+    if (needsScoring(groups)) {
         ScoringContext context = hooks.scoring;
         context.env = env;
         context.dbc = dbc;
-        if (!context.showFetchResult)
-            context.showFetchResult = [](const char*, const QString&) {};
-        if (!context.showDbError)
-            context.showDbError = [](const char*, SQLHSTMT) {};
         scorer.emplace(context);
     }
 
@@ -286,7 +281,7 @@ ExportResult exportTests(SQLHENV env, SQLHDBC dbc, const Groups& groups, Encodin
             scorer->score(record, row.answers, row.sex, row.inpatientStatus);
         line.clear();
         result.replacedFields +=
-            appendRowLine(line, row, scoring ? &record : nullptr, groups, encoding);
+            appendRowLine(line, row, scorer ? &record : nullptr, groups, encoding);
         if (!write(line))
             break;
         ++result.rows;
