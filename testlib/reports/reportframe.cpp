@@ -4,6 +4,7 @@
 #include "qstrings.h"
 #include "scoring.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -156,12 +157,30 @@ int DoReportNewPage(PageFrame& frame, int left, int right, int top)
 
 namespace {
 
+// Bitmap `id` of the resources, decoded on its first use and kept for the run; a bitmap
+// that cannot be loaded is kept as the null image. Reports are drawn on the GUI thread only.
 QImage reportBitmap(int id)
 {
+    static QHash<int, QImage> decoded;
+    auto known = decoded.constFind(id);
+    if (known != decoded.cend())
+        return *known;
     // The test content's own bitmaps (logo, title artwork, marker) come first.
     QImage image(QStringLiteral(":/content/bitmap%1.png").arg(id));
     if (image.isNull())
         image.load(QStringLiteral(":/KESTRIN_q/bitmap%1.png").arg(id));
+    decoded.insert(id, image);
+    return image;
+}
+
+// The bitmap to hand the painter. A PDF embeds an image object once and refers back to it
+// when the same object is drawn again; on a paged device every drawing gets its own copy, so
+// a printed file keeps one embedded image per drawing.
+QImage drawnBitmap(const DeviceContext& dc, int id)
+{
+    const QImage image = reportBitmap(id);
+    if (dynamic_cast<QPagedPaintDevice*>(dc.painter.device()))
+        return image.copy();
     return image;
 }
 
@@ -169,7 +188,7 @@ QImage reportBitmap(int id)
 
 void DoReportBitmap(DeviceContext& dc, int x, int y, int width, int height, int id)
 {
-    const QImage image = reportBitmap(id);
+    const QImage image = drawnBitmap(dc, id);
     if (image.isNull() || width <= 0 || height <= 0)
         return;
     dc.painter.drawImage(QRect(x, y, width, height), image);
@@ -177,7 +196,7 @@ void DoReportBitmap(DeviceContext& dc, int x, int y, int width, int height, int 
 
 void drawReportBitmapCentred(DeviceContext& dc, int x, int y, int id)
 {
-    const QImage image = reportBitmap(id);
+    const QImage image = drawnBitmap(dc, id);
     if (image.isNull())
         return;
     const int w = image.width();
