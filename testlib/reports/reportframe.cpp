@@ -173,22 +173,11 @@ QImage reportBitmap(int id)
     return image;
 }
 
-// The bitmap to hand the painter. A PDF embeds an image object once and refers back to it
-// when the same object is drawn again; on a paged device every drawing gets its own copy, so
-// a printed file keeps one embedded image per drawing.
-QImage drawnBitmap(const DeviceContext& dc, int id)
-{
-    const QImage image = reportBitmap(id);
-    if (dynamic_cast<QPagedPaintDevice*>(dc.painter.device()))
-        return image.copy();
-    return image;
-}
-
 } // namespace
 
 void DoReportBitmap(DeviceContext& dc, int x, int y, int width, int height, int id)
 {
-    const QImage image = drawnBitmap(dc, id);
+    const QImage image = reportBitmap(id);
     if (image.isNull() || width <= 0 || height <= 0)
         return;
     dc.painter.drawImage(QRect(x, y, width, height), image);
@@ -196,7 +185,7 @@ void DoReportBitmap(DeviceContext& dc, int x, int y, int width, int height, int 
 
 void drawReportBitmapCentred(DeviceContext& dc, int x, int y, int id)
 {
-    const QImage image = drawnBitmap(dc, id);
+    const QImage image = reportBitmap(id);
     if (image.isNull())
         return;
     const int w = image.width();
