@@ -11,9 +11,10 @@ demo_user="${KESTRIN_DEMO_USER:-demo}"
 demo_password="${KESTRIN_DEMO_PASSWORD:-demo123}"
 
 "$here/scripts/install-deps.sh"
-# Only what the demo runs: the program (with its libraries) and the installation tool.
+# Only what the demo runs: the program (with its libraries) and the installation tool, with
+# as many jobs as CMAKE_BUILD_PARALLEL_LEVEL says, or one per processor when it is not set.
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_WERROR=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target KESTRIN kestrin-admin
+cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target KESTRIN kestrin-admin
 
 # The installation settings of the demo live in the demo folder.
 export XDG_CONFIG_DIRS="$demo/etc"
