@@ -15,8 +15,8 @@ packages=(
   # tests and benchmarks: a PostgreSQL server on loopback, PDF reading, an X server
   postgresql googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
   xvfb x11-utils xdotool
-  # the Debian package: its desktop entry checked
-  desktop-file-utils
+  # the Debian package: its desktop entry and the package itself checked
+  desktop-file-utils lintian
   # tests: a CUPS scheduler with a queue that writes PDF files, started by the test command
   cups-daemon cups-client cups-server-common
   # screenshots of the X server: xwd and its conversion to PNG
