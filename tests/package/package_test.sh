@@ -63,6 +63,14 @@ done
 [ "$(cat "$control/shlibs")" = "${expected_shlibs%$'\n'}" ] || fail "shlibs: $(cat "$control/shlibs")"
 grep -qx 'activate-noawait ldconfig' "$control/triggers" || fail "no ldconfig trigger"
 
+# Compressed documentation as Debian's tools make it: no file name or time stamp in the gzip
+# header (flags and time all zero), best compression (extra flags 2).
+for gz in share/doc/kestrin/changelog.Debian.gz share/man/man1/KESTRIN.1.gz \
+          share/man/man1/kestrin-admin.1.gz; do
+  header="$(od -An -tx1 -j3 -N6 "$root/usr/$gz" | tr -d ' \n')"
+  [ "$header" = 000000000002 ] || fail "$gz's gzip header $header"
+done
+
 # The change log's latest entry is this version, signed by the package's maintainer, who has
 # a real address; the copyright file is in the machine-readable format.
 changelog="$work/changelog"
