@@ -34,6 +34,11 @@ QList<NoteworthyCategory> noteworthyCategories(QByteArrayView answers)
     return categories;
 }
 
+bool noteworthyBreaksBefore(int y)
+{
+    return y > kNoteworthyBreakY;
+}
+
 int DoNoteworthySection(ReportContext& ctx, int top)
 {
     PainterScope scope(ctx.dc);
@@ -48,14 +53,22 @@ int DoNoteworthySection(ReportContext& ctx, int top)
     y = writeParagraph(ctx, textFont, y + 20, qStr(TxtIntroduction), left, 700) + 20;
     // Item numbers are right-aligned at the width of the widest, "166.".
     const int n = tessutil::textExtent(textFont, QStringLiteral("166."));
+    // On paper a line whose top would lie below the break line goes to a new page; false
+    // when that page could not be started.
+    const auto startLine = [&](int lineTop) {
+        if (printer && noteworthyBreaksBefore(lineTop))
+            y = continueOnNewPage(ctx, y, caption, captionFont, 800);
+        return y != 0;
+    };
     for (const NoteworthyCategory& category : noteworthyCategories(ctx.answers)) {
-        y = writeParagraph(ctx, headingFont, y, qStr(category.headingId), left, 800) + 5;
+        // The heading keeps with its first line: it breaks where that line would.
+        const QString heading = qStr(category.headingId);
+        if (!startLine(tessutil::measureTextOut(headingFont, y, heading, left, 800) + 5))
+            return 0;
+        y = writeParagraph(ctx, headingFont, y, heading, left, 800) + 5;
         for (int item : category.items) {
-            if (printer && y > kNoteworthyBreakY) {
-                y = continueOnNewPage(ctx, y, caption, captionFont, 800);
-                if (y == 0)
-                    return 0;
-            }
+            if (!startLine(y))
+                return 0;
             ctx.painter().setFont(textFont);
             {
                 tessutil::TextAlignScope right(ctx.dc, tessutil::TaRight);
@@ -63,8 +76,11 @@ int DoNoteworthySection(ReportContext& ctx, int top)
             }
             y = writeParagraph(ctx, textFont, y, qStr(item), left + n + 5, 650);
         }
-        if (category.items.isEmpty())
+        if (category.items.isEmpty()) {
+            if (!startLine(y))
+                return 0;
             y = writeParagraph(ctx, textFont, y, qStr(TxtNoAnswers), left, 800);
+        }
         y += 20;
     }
     return printer ? y : (y - top) / kScrollLine;

@@ -17,8 +17,10 @@ struct NoteworthyCategory {
 // The six categories in report order.
 QList<NoteworthyCategory> noteworthyCategories(QByteArrayView answers);
 
-// On a printer an item starts a new page when its top would lie below this y.
+// On a printer a line of the section (a heading, an item, the "no answers" line) starts a
+// new page when its top would lie below this y; a heading moves on with its first line.
 constexpr int kNoteworthyBreakY = 950;
+bool noteworthyBreaksBefore(int y);
 
 // Draws section 8 from top, breaking pages on paper; on paper returns the y below it (0
 // when a page could not be started), on the screen (final y - top) / 12.

@@ -158,6 +158,11 @@ bool detailBreaksAfterItems(int y, bool moreFollows)
     return y > kDetailBreakAfterItems && moreFollows;
 }
 
+bool detailBreaksBeforeItem(int y)
+{
+    return y > kDetailItemBreakY;
+}
+
 int DoScaleDetailSection(ReportContext& ctx, int section, int top)
 {
     PainterScope scope(ctx.dc);
@@ -173,6 +178,15 @@ int DoScaleDetailSection(ReportContext& ctx, int section, int top)
     const QString caption = qStr(detailSectionCaptionId(section));
     const auto newPage = [&](int y) {
         return continueOnNewPage(ctx, y, caption, captionFont, 650);
+    };
+    // A scale that runs on to a new page starts it again with its title and ", fortsat",
+    // below the continued caption; returns the y below that title, 0 when no page could
+    // be started.
+    const auto continueScale = [&](int y, const QString& title) {
+        y = newPage(y);
+        if (y == 0 || !ctx.frame)
+            return y;
+        return writeParagraph(ctx, titleFont, y, title + qStr(StrContinued), left, 650);
     };
 
     int y = writeParagraph(ctx, captionFont, top + 20, caption, left, 650) + 20;
@@ -202,20 +216,20 @@ int DoScaleDetailSection(ReportContext& ctx, int section, int top)
         if (d.noteId)
             y3 = writeParagraph(ctx, noteFont, y3 + 5, qStr(d.noteId), left, wide);
         if (printer && detailBreaksAfterValues(section, y3, more)) {
-            y3 = newPage(y3);
+            y3 = continueScale(y3, title);
             if (y3 == 0)
                 return 0;
         }
 
         // The prototypical items answered true, each number followed by its text.
         int y4 = writeParagraph(ctx, headingFont, y3 + 10, qStr(TxtPrototypical), left, wide);
-        painter.setFont(valueFont);
         for (int item : d.prototypicalTrue) {
-            if (printer && y4 > kDetailItemBreakY) {
-                y4 = newPage(y4);
+            if (printer && detailBreaksBeforeItem(y4)) {
+                y4 = continueScale(y4, title);
                 if (y4 == 0)
                     return 0;
             }
+            painter.setFont(valueFont);
             const QString number = QStringLiteral("%1.").arg(item);
             tessutil::textOutAt(ctx.dc, left, y4, number);
             y4 = writeParagraph(ctx, valueFont, y4, qStr(item),

@@ -48,8 +48,10 @@ constexpr int kDetailBreakAfterItems = 750;
 bool detailBreaksAfterValues(int section, int y, bool moreFollows);
 bool detailBreaksAfterItems(int y, bool moreFollows);
 // An item whose top would lie below this y starts a new page, so that a long list of items
-// never runs into the footer.
+// never runs into the footer. A scale that runs on to a new page (after its values or before
+// an item) starts it with its title and ", fortsat" below the continued caption.
 constexpr int kDetailItemBreakY = 950;
+bool detailBreaksBeforeItem(int y);
 
 // Draws detail section 4..7 from top, breaking pages on paper; on paper returns the y below
 // it (0 when a page could not be started), on the screen (final y - top - 24) / 12.

@@ -11,6 +11,7 @@
 #include "validitysection.h"
 
 #include <QByteArray>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -307,17 +308,6 @@ TEST(ScaleDetailSection, PrototypicalItemsAnsweredTrueInListOrder)
               (QList<int>{12, 20, 41}));
 }
 
-TEST(ScaleDetailSection, PageBreakThresholds)
-{
-    EXPECT_FALSE(detailBreaksAfterValues(4, 900, true));
-    EXPECT_TRUE(detailBreaksAfterValues(4, 901, true));
-    EXPECT_FALSE(detailBreaksAfterValues(4, 1100, false)); // the last scale never breaks
-    EXPECT_FALSE(detailBreaksAfterValues(6, 1000, true));  // only section 4 breaks there
-    EXPECT_FALSE(detailBreaksAfterItems(750, true));
-    EXPECT_TRUE(detailBreaksAfterItems(751, true));
-    EXPECT_FALSE(detailBreaksAfterItems(1000, false));
-}
-
 TEST(NoteworthySection, CategoriesListTrueAnswersOnly)
 {
     const int headings[] = {177, 178, 179, 180, 181, 182};
@@ -337,6 +327,34 @@ TEST(NoteworthySection, CategoriesListTrueAnswersOnly)
     EXPECT_EQ(some[4].items, (QList<int>{95}));
     EXPECT_TRUE(some[5].items.isEmpty());
     EXPECT_EQ(qStr(183), QStringLiteral("Ingen svar er markeret med 'R' under dette emne."));
+}
+
+TEST(SectionPageBreaks, BreakLinesAtTheirExactValues)
+{
+    // On paper: a line at the break line stays on its page, one a unit lower breaks.
+    const struct {
+        const char* rule;
+        std::function<bool(int y)> breaks;
+        int line;
+    } cases[] = {
+        {"section 4, after a scale's values",
+         [](int y) { return detailBreaksAfterValues(4, y, true); }, 900},
+        {"sections 4-7, after a scale's items",
+         [](int y) { return detailBreaksAfterItems(y, true); }, 750},
+        {"sections 4-7, before an item", detailBreaksBeforeItem, 950},
+        {"section 8, before a heading, an item or the no-answers line", noteworthyBreaksBefore,
+         950},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        EXPECT_FALSE(c.breaks(c.line - 100));
+        EXPECT_FALSE(c.breaks(c.line));
+        EXPECT_TRUE(c.breaks(c.line + 1));
+        EXPECT_TRUE(c.breaks(c.line + 200));
+    }
+    EXPECT_FALSE(detailBreaksAfterValues(4, 1100, false)); // the last scale never breaks
+    EXPECT_FALSE(detailBreaksAfterValues(6, 1000, true));  // only section 4 breaks there
+    EXPECT_FALSE(detailBreaksAfterItems(1000, false));
 }
 
 TEST(AllAnswersSection, LettersAndGrid)

@@ -6,16 +6,21 @@
 #include "answers.h"
 #include "fonts.h"
 #include "noteworthysection.h"
+#include "qstrings.h"
 #include "reportcontext.h"
 #include "reportfixture.h"
 #include "reportframe.h"
 #include "reportjob.h"
 #include "scaledetailsection.h"
+#include "textout.h"
 #include "validitysection.h"
 
+#include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -82,6 +87,33 @@ int countOf(const PdfPages& pdf, int page, const QString& text)
     return int(pdf.findAll(page, text).size());
 }
 
+// The lines of a page below the person header's "I øvrigt" row, top to bottom, each the text
+// of its words left to right: the section's caption comes first, the footer's lines last.
+QStringList bodyLines(const PdfPages& pdf, int page)
+{
+    const PdfWord* remarks = pdf.find(page, QStringLiteral("øvrigt:"));
+    if (!remarks)
+        return {};
+    std::vector<double> tops;
+    for (const PdfWord& w : pdf.words)
+        if (w.page == page && w.top > remarks->top + 1)
+            tops.push_back(w.top);
+    std::sort(tops.begin(), tops.end());
+    QStringList lines;
+    double last = -100;
+    for (double top : tops)
+        if (top - last >= 1) {
+            lines << lineText(pdf, page, top);
+            last = top;
+        }
+    return lines;
+}
+
+QString continued(const QString& caption)
+{
+    return caption + QStringLiteral(", fortsat");
+}
+
 // The lowest row with ink in an image.
 int lowestInk(const QImage& image)
 {
@@ -106,11 +138,12 @@ std::pair<int, int> onScreen(const ScoreRecord& scores, const QByteArray& answer
 }
 
 // Every word of the section's pages keeps above the footer's logo (bottom - 112), apart
-// from the footer's own words; and no word runs past the right margin.
+// from the footer's own words below its rule (the rights notice from left + 95, the page
+// number at the right margin); and no word runs past the right margin.
 void expectClearOfFooter(const PdfPages& pdf, int fromPage)
 {
     for (const PdfWord& w : pdf.words) {
-        if (w.page < fromPage || w.top > pdf.pageHeight - 100)
+        if (w.page < fromPage || (w.top > pdf.pageHeight - 100 && w.left > 50 + 95 - kNear))
             continue;
         EXPECT_LE(w.bottom, pdf.pageHeight - 112)
             << "page " << w.page << " " << qPrintable(w.text) << " at " << w.top;
@@ -135,6 +168,40 @@ int pageNumber(const PdfPages& pdf, int page)
         return 0;
     const auto line = lineAt(pdf, page, side->top);
     return line.back().text.toInt();
+}
+
+// On every page a scale detail section runs on to, the line below the continued caption is
+// a scale's title: that of a scale starting there (with its stars), or that of the scale
+// going on from the page before, with ", fortsat". Returns the number of pages of the latter.
+int expectScalesOpenContinuedPages(const PdfPages& pdf)
+{
+    QStringList captions, titles;
+    for (int section = kFirstDetailSection; section <= kLastDetailSection; ++section) {
+        captions << continued(qStr(detailSectionCaptionId(section)));
+        for (int scale : detailSectionScales(section))
+            titles << qStr(scaleDetail(section, scale, validScores(), 1, answersOf('9')).titleId);
+    }
+    const auto titleOf = [&](const QString& line) {
+        for (const QString& title : titles)
+            if (line == title || line == title + u'*' || line == title + QStringLiteral("**"))
+                return title;
+        return QString();
+    };
+    QString current; // the scale whose title came last
+    int goingOn = 0;
+    for (int page = 1; page <= pdf.pages; ++page) {
+        const QStringList lines = bodyLines(pdf, page);
+        if (lines.size() >= 2 && captions.contains(lines[0])) {
+            SCOPED_TRACE(testing::Message() << "page " << page << ": " << qPrintable(lines[1]));
+            const bool goesOn = !current.isEmpty() && lines[1] == continued(current);
+            EXPECT_TRUE(goesOn || !titleOf(lines[1]).isEmpty());
+            goingOn += goesOn;
+        }
+        for (const QString& line : lines)
+            if (!titleOf(line).isEmpty())
+                current = titleOf(line);
+    }
+    return goingOn;
 }
 
 } // namespace
@@ -479,6 +546,7 @@ TEST_F(ReportSections, DetailsRunOverPagesWithContinuedCaptions)
     ASSERT_TRUE(third);
     EXPECT_NEAR(third->top - second->top, second->top - twenty->top, 0.5);
     expectClearOfFooter(pdf, 2);
+    expectScalesOpenContinuedPages(pdf);
 }
 
 TEST_F(ReportSections, DetailItemsLowOnThePageContinueOnTheNext)
@@ -502,6 +570,42 @@ TEST_F(ReportSections, DetailItemsLowOnThePageContinueOnTheNext)
     EXPECT_GT(onFirst, 0);
     EXPECT_LT(onFirst, 9);
     expectClearOfFooter(pdf, 1);
+    // The items of S go on under S's title.
+    const QStringList lines = bodyLines(pdf, 2);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], continued(QStringLiteral("Svær personlighedspatologi")));
+    EXPECT_EQ(lines[1], continued(QStringLiteral("Skizotypal (Skala S)")));
+    EXPECT_TRUE(number.match(lines[2].section(u' ', 0, 0)).hasMatch()) << qPrintable(lines[2]);
+}
+
+TEST_F(ReportSections, DetailScaleGoingOnToANewPageOpensItWithItsTitle)
+{
+    // Sections started lower and lower on the page, every item true: the page breaks before
+    // an item, after a scale's values and after its items fall on every kind of line.
+    // Item numbers are never bold, on a page after a continued title neither (runs of bold
+    // text as pdftohtml marks them).
+    const auto boldNumbers = [](const QString& path) {
+        QProcess p;
+        p.start(QStringLiteral("pdftohtml"),
+                {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), path});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        static const QRegularExpression bold(QStringLiteral("<b>\\d+\\.\\s*</b>"));
+        return int(QString::fromUtf8(p.readAllStandardOutput()).count(bold));
+    };
+    int goingOn = 0;
+    for (auto section : {DoPersonalityPatternSection, DoModerateSyndromeSection})
+        for (int start = 560; start <= 760; start += 8) {
+            SCOPED_TRACE(start);
+            const QString path = dir.filePath(QStringLiteral("start.pdf"));
+            const PdfPages pdf =
+                printFramed(path, testPerson(), validScores(), answersOf('1'),
+                            [&](ReportContext& ctx, int) { EXPECT_GT(section(ctx, start), 0); });
+            ASSERT_GE(pdf.pages, 2);
+            goingOn += expectScalesOpenContinuedPages(pdf);
+            expectClearOfFooter(pdf, 1);
+            EXPECT_EQ(boldNumbers(path), 0);
+        }
+    EXPECT_GT(goingOn, 0);
 }
 
 TEST_F(ReportSections, DetailScreenLines)
@@ -565,6 +669,114 @@ TEST_F(ReportSections, NoteworthyNumbersAlignAndPagesBreakBeforeAnItem)
     // All answers follows on a page of its own.
     EXPECT_TRUE(pdf.text(lastSectionPage + 1).contains(QStringLiteral("Alle svar")));
     expectClearOfFooter(pdf, 2);
+}
+
+TEST_F(ReportSections, NoteworthyLinesAtTheBreakLineKeepOutOfTheFooter)
+{
+    // Where pdftotext reads the top of a word that the section writes at y: the offset
+    // turns the tops read back into the y the section wrote the lines at.
+    double offset = 0;
+    {
+        const PdfPages pdf =
+            printFramed(dir.filePath(QStringLiteral("offset.pdf")), testPerson(), validScores(),
+                        someAnswers(), [](ReportContext& ctx, int) {
+                            ctx.painter().setFont(reportFont(ctx, 16));
+                            tessutil::textOutAt(ctx.dc, 50, 500, QStringLiteral("166."));
+                        });
+        const PdfWord* probe = pdf.find(1, QStringLiteral("166."));
+        ASSERT_TRUE(probe);
+        offset = probe->top - 500;
+    }
+    const QList<NoteworthyCategory> all = noteworthyCategories(answersOf('1'));
+    const auto trueIn = [&](int categories) {
+        QByteArray answers = answersOf('2');
+        for (int c = 0; c < categories; ++c)
+            for (int item : all[c].items)
+                answers[item] = '1';
+        return answers;
+    };
+    const auto headingWord = [](int category) { return qStr(176 + category).section(u' ', 0, 0); };
+    // Each fixture is drawn from tops that bring its anchor from 30 units above the break
+    // line to 30 below it.
+    const struct {
+        const char* fixture;
+        QByteArray answers;
+        QString anchor;
+    } cases[] = {
+        // The first category's items end just above or below the break line; the five
+        // categories after it follow, listing what they share of those items or their
+        // "no answers" line.
+        {"first category", trueIn(1), QStringLiteral("%1.").arg(all[0].items.last())},
+        // The second category's heading falls just above the line, its first item below.
+        {"two categories", trueIn(2), headingWord(2)},
+        // Headings and "no answers" lines only.
+        {"no true answers", answersOf('2'), headingWord(4)},
+    };
+    static const QRegularExpression number(QStringLiteral("^\\d+\\.$"));
+    const QString noAnswers = qStr(183);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const auto noteworthy = noteworthyCategories(c.answers);
+        int start = 0;
+        const PdfPages first = printFramed(
+            dir.filePath(QStringLiteral("first.pdf")), testPerson(), validScores(), c.answers,
+            [&](ReportContext& ctx, int top) { DoNoteworthySection(ctx, start = top); });
+        const PdfWord* anchor = first.find(1, c.anchor);
+        ASSERT_TRUE(anchor);
+        for (int shift = -30; shift <= 30; shift += 2) {
+            const int top = start + int(std::lround(950 + shift - anchor->top));
+            SCOPED_TRACE(top);
+            const PdfPages pdf = printFramed(
+                dir.filePath(QStringLiteral("near.pdf")), testPerson(), validScores(), c.answers,
+                [&](ReportContext& ctx, int) { EXPECT_GT(DoNoteworthySection(ctx, top), 0); });
+            ASSERT_GE(pdf.pages, 2);
+            expectClearOfFooter(pdf, 1);
+            int items = 0, emptyLines = 0;
+            for (int page = 1; page <= pdf.pages; ++page) {
+                // A page the section runs on to opens with its caption, ", fortsat".
+                if (page > 1) {
+                    EXPECT_TRUE(pdf.text(page).startsWith(QStringLiteral("KESTRIN™")));
+                    const QStringList lines = bodyLines(pdf, page);
+                    ASSERT_FALSE(lines.isEmpty());
+                    EXPECT_EQ(lines[0], continued(qStr(738)));
+                }
+                // No heading, item or "no answers" line starts below the break line.
+                for (const PdfWord& w : pdf.words) {
+                    const bool item = w.left < 100 && number.match(w.text).hasMatch();
+                    if (w.page == page && (item || std::abs(w.left - 50) < kNear)) {
+                        EXPECT_LE(w.top - offset, 950.5) << qPrintable(w.text);
+                    }
+                    items += w.page == page && item;
+                }
+                emptyLines += int(pdf.text(page).count(noAnswers));
+            }
+            // Each heading once, with its first line below it on the same page.
+            int listed = 0, empty = 0;
+            for (int category = 1; category <= kNoteworthyCategories; ++category) {
+                std::vector<PdfWord> headings;
+                for (int page = 1; page <= pdf.pages; ++page)
+                    for (const PdfWord& w : pdf.findAll(page, headingWord(category)))
+                        if (std::abs(w.left - 50) < kNear)
+                            headings.push_back(w);
+                ASSERT_EQ(headings.size(), 1u) << category;
+                const PdfWord& h = headings[0];
+                const PdfWord* line = nullptr;
+                for (const PdfWord& w : pdf.words)
+                    if (w.page == h.page && w.top > h.top + 1 && w.top < h.top + 40 &&
+                        w.left < 100 && (!line || w.top < line->top))
+                        line = &w;
+                ASSERT_TRUE(line) << category;
+                const auto& listedItems = noteworthy[category - 1].items;
+                EXPECT_EQ(line->text, listedItems.isEmpty()
+                                          ? noAnswers.section(u' ', 0, 0)
+                                          : QStringLiteral("%1.").arg(listedItems.first()));
+                listed += int(listedItems.size());
+                empty += listedItems.isEmpty();
+            }
+            EXPECT_EQ(items, listed);
+            EXPECT_EQ(emptyLines, empty);
+        }
+    }
 }
 
 TEST_F(ReportSections, NoteworthyScreenLines)
