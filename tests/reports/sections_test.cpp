@@ -12,6 +12,7 @@
 #include "reportframe.h"
 #include "reportjob.h"
 #include "scaledetailsection.h"
+#include "sections.h"
 #include "textout.h"
 #include "validitysection.h"
 
@@ -206,6 +207,38 @@ int expectScalesOpenContinuedPages(const PdfPages& pdf)
 
 } // namespace
 
+// --- every section ------------------------------------------------------------------------
+
+TEST_F(ReportSections, EverySectionOpensWithItsOwnCaption)
+{
+    // Sections 2 to 9 and the string of each one's caption, which is also its title in the
+    // viewer's list and the print selection. (Section 1 opens with the chart's heading.)
+    const struct {
+        int section;
+        int captionId;
+    } cases[] = {{2, 732}, {3, 733}, {4, 734}, {5, 735}, {6, 736}, {7, 737}, {8, 738}, {9, 910}};
+    QStringList expected;
+    for (const auto& c : cases) {
+        expected << qStr(c.captionId);
+        EXPECT_EQ(reportSection(c.section)->titleId, c.captionId) << c.section;
+    }
+    // Every item true: sections 4, 6 and 8 run on to more pages, each opening with the
+    // caption of the section that goes on and ", fortsat".
+    const PdfPages pdf = print(validScores(), answersOf('1'), {2, 3, 4, 5, 6, 7, 8, 9});
+    QStringList opened;
+    int continuedPages = 0;
+    for (int page = 2; page <= pdf.pages; ++page) {
+        const QStringList lines = bodyLines(pdf, page);
+        ASSERT_FALSE(lines.isEmpty()) << "page " << page;
+        if (!opened.isEmpty() && lines[0] == continued(opened.last()))
+            ++continuedPages;
+        else
+            opened << lines[0];
+    }
+    EXPECT_EQ(opened, expected);
+    EXPECT_GE(continuedPages, 3);
+}
+
 // --- section 2 ----------------------------------------------------------------------------
 
 TEST_F(ReportSections, ValidityPrintsOmissionsScoresAndNotes)
@@ -259,10 +292,14 @@ TEST_F(ReportSections, ValidityBlockOfVIsAsTallAsTheOthers)
 {
     const PdfPages pdf = print(validScores(), answersOf('2'), {2});
     // With one-line notes everywhere, every block is equally tall.
+    // The blocks come in the order V, X, Y, Z down the page.
     std::vector<double> titles;
     for (const char* code : {"V)", "X)", "Y)", "Z)"}) {
         const PdfWord* w = pdf.find(2, QString::fromLatin1(code));
         ASSERT_TRUE(w) << code;
+        if (!titles.empty()) {
+            EXPECT_GT(w->top, titles.back()) << code;
+        }
         titles.push_back(w->top);
     }
     EXPECT_NEAR(titles[1] - titles[0], titles[3] - titles[2], 0.5);
