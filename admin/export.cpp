@@ -1,7 +1,7 @@
 // kestrin-admin export [--groups LIST|all] [--encoding cp1252|utf-8] [-o FILE]: every
-// completed test in the export file's format, to standard output or to FILE. FILE is
-// replaced only when the export is complete, so a failed nightly run leaves the last good
-// file in place.
+// completed test in the export file's format, to standard output (no -o, or -o -) or to
+// FILE. A regular FILE is replaced only when the export is complete, so a failed nightly run
+// leaves the last good file in place; a device or a pipe is written straight through.
 //
 // Exit codes: 0 written; 4 written, but a norm lookup failed (those base rates are 0 before
 // the adjustments); 1 the database or the output failed (FILE untouched); 2 wrong arguments.
@@ -10,9 +10,8 @@
 #include "connection.h"
 #include "exportfile.h"
 #include "odbc.h"
+#include "outputfile.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <cstdio>
 
 namespace {
@@ -34,7 +33,7 @@ int exportCommand(const QStringList& args)
         QStringLiteral(
             "Eksporterer alle gennemførte tests som tabulator-separeret tekst: en linje pr. "
             "besvarelse efter en overskriftslinje, hvert felt efterfulgt af et tabulatortegn, "
-            "linjeskift CR LF. Uden -o skrives til standard output.\n"
+            "linjeskift CR LF. Uden -o, og med -o -, skrives til standard output.\n"
             "Grupper: 0 navn, 1 alder, 2 køn, 3 teststed, 4 indlæggelse, 5 testleder, "
             "6 i øvrigt, 7 testdato, 8 svar på item 1-175, 9 råscorer, 10 base rates.\n"
             "Afslutningskode: 0 skrevet, 4 skrevet men et normopslag mislykkedes, 1 database "
@@ -75,23 +74,16 @@ int exportCommand(const QStringList& args)
     if (!connection.open())
         return 1;
 
-    const QString path = line.value(QStringLiteral("output"));
-    QSaveFile file(path);
-    QFile standardOutput;
-    QIODevice* out = nullptr;
-    if (path.isEmpty()) {
-        if (!standardOutput.open(stdout, QIODevice::WriteOnly)) {
-            complain(standardOutput.errorString());
-            return 1;
-        }
-        out = &standardOutput;
-    } else {
-        if (!file.open(QIODevice::WriteOnly)) {
-            complain(QStringLiteral("%1: %2").arg(path, file.errorString()));
-            return 1;
-        }
-        out = &file;
+    // Without -o, and with -o -, the export goes to standard output.
+    QString path = line.value(QStringLiteral("output"));
+    if (path.isEmpty())
+        path = QStringLiteral("-");
+    tessutil::OutputFile file(path, true);
+    if (!file.open()) {
+        complain(file.errorString());
+        return 1;
     }
+    QIODevice* out = file.device();
 
     exportfile::ExportHooks hooks;
     hooks.showDbError = [&connection](SQLHSTMT stmt) {
@@ -102,24 +94,19 @@ int exportCommand(const QStringList& args)
     const exportfile::ExportResult result =
         exportfile::exportTests(connection.env, connection.dbc, groups, encoding, *out, hooks);
 
-    bool written = !result.writeFailed && !result.databaseFailed;
-    if (path.isEmpty()) {
-        written = standardOutput.flush() && written;
-    } else if (written) {
-        // The last buffered bytes reach the disk here; a full disk shows at this flush (the
-        // commit alone would still move the short file into place).
-        written = file.flush() && file.error() == QFileDevice::NoError && file.commit();
-    } else {
-        file.cancelWriting();
-    }
-    if (result.writeFailed || !written) {
-        complain(
-            QStringLiteral("eksporten blev ikke skrevet færdig%1")
-                .arg(path.isEmpty() ? QString() : QStringLiteral("; %1 er uændret").arg(path)));
-        if (!path.isEmpty() && file.error() != QFileDevice::NoError)
+    // The file is checked whole (every write, the flush to the disk and the close) before it
+    // replaces anything; a write that failed fails the commit with its reason.
+    const bool replacing = !file.isStream();
+    bool complete = false;
+    if (result.databaseFailed)
+        file.cancel();
+    else
+        complete = file.commit();
+    if (!complete) {
+        complain(QStringLiteral("eksporten blev ikke skrevet færdig%1")
+                     .arg(replacing ? QStringLiteral("; %1 er uændret").arg(path) : QString()));
+        if (!file.errorString().isEmpty())
             complain(file.errorString());
-        if (!path.isEmpty())
-            file.cancelWriting();
         return 1;
     }
     if (result.replacedFields > 0)

@@ -12,6 +12,7 @@
 #include "durablefile.h"
 #include "installsettings.h"
 #include "odbc.h"
+#include "outputfile.h"
 #include "privatefile.h"
 #include "schema.h"
 
@@ -80,7 +81,7 @@ bool writeWorkgroupFile(const FileAccess& access)
     QTemporaryFile file(QDir::current().filePath(QStringLiteral(".vadiv.mdw.XXXXXX")));
     if (!file.open() || !setAccess(file.handle(), access, workgroupPath()))
         return false;
-    holdWhileBuilding(file.handle());
+    tessutil::holdWhileBuilding(file.handle());
     file.write("KESTRIN workgroup information file\n"
                "The database user and password are settings of the installation.\n");
     if (!file.flush() || ::fsync(file.handle()) != 0 || file.error() != QFileDevice::NoError)
@@ -137,6 +138,18 @@ int initEmbeddedDatabase(const QStringList& statements, const InitOptions& optio
     }
     if (!settingsCarried(readInstallSettings(), target))
         return 1;
+    // A link to nothing would have the files made elsewhere, or not at all: refused before
+    // anything is written.
+    for (const QString& file : {target, workgroupPath()}) {
+        const QFileInfo info(file);
+        if (info.isSymLink() && !info.exists()) {
+            std::fprintf(stderr,
+                         "kestrin-admin: %s er en symbolsk henvisning til %s, som ikke findes. "
+                         "Fjern henvisningen, eller lad den pege på en fil. Intet er ændret.\n",
+                         qPrintable(file), qPrintable(info.symLinkTarget()));
+            return 1;
+        }
+    }
 
     const bool exists = QFileInfo::exists(target);
     if (exists) {
@@ -171,15 +184,15 @@ int initEmbeddedDatabase(const QStringList& statements, const InitOptions& optio
     }
 
     // What an init that was killed left: its temporary files, which nobody holds.
-    removeAbandoned(QDir::currentPath(), QStringLiteral(".KESTRIN.mdb."));
-    removeAbandoned(QDir::currentPath(), QStringLiteral(".vadiv.mdw."));
+    tessutil::removeAbandoned(QDir::currentPath(), QStringLiteral(".KESTRIN.mdb."));
+    tessutil::removeAbandoned(QDir::currentPath(), QStringLiteral(".vadiv.mdw."));
     QTemporaryFile building(QDir::current().filePath(QStringLiteral(".KESTRIN.mdb.XXXXXX")));
     if (!building.open()) {
         std::fprintf(stderr, "kestrin-admin: der kan ikke skrives i mappen %s: %s\n",
                      qPrintable(QDir::currentPath()), qPrintable(building.errorString()));
         return 1;
     }
-    holdWhileBuilding(building.handle());
+    tessutil::holdWhileBuilding(building.handle());
     // The driver's journal takes the access of the database file it belongs to.
     if (!setAccess(building.handle(), access, target))
         return 1;

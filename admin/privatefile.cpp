@@ -1,13 +1,11 @@
 #include "privatefile.h"
 
-#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,26 +30,4 @@ bool setAccess(int fd, const FileAccess& access, const QString& file)
         return false;
     }
     return true;
-}
-
-void holdWhileBuilding(int fd)
-{
-    ::flock(fd, LOCK_EX);
-}
-
-void removeAbandoned(const QString& folder, const QString& prefix)
-{
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList({prefix + QStringLiteral("??????")},
-                                             QDir::Files | QDir::Hidden | QDir::System)) {
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            ::unlink((path + "-journal").constData());
-            ::unlink(path.constData());
-        }
-        ::close(fd);
-    }
 }

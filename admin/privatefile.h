@@ -16,10 +16,3 @@ bool lookUpGroup(const QString& name, gid_t* group);
 
 // Gives the open file its mode and group; false with a message naming `file`.
 bool setAccess(int fd, const FileAccess& access, const QString& file);
-
-// A temporary file that is being built is held (an exclusive flock) for as long as the
-// building process has it open; one that nobody holds was left by a process that died.
-void holdWhileBuilding(int fd);
-// Removes the files `prefix` + six characters in `folder` that nobody holds, with their
-// database journals: what an interrupted init left behind.
-void removeAbandoned(const QString& folder, const QString& prefix);

@@ -2,7 +2,9 @@
 // as a printed report in a PDF file: the completed answer row scored as the result page
 // scores it (the installation's norms, the person's sex and inpatient status), then the
 // cover page and the chosen sections through the test library's print job. For archiving
-// reports and producing them in bulk; it runs without a display.
+// reports and producing them in bulk; it runs without a display. -o - writes the PDF to
+// standard output; a device or a pipe is written straight through, a regular file replaced
+// only by a whole report.
 //
 // Exit codes: 0 written; 1 the person, the completed test, the database or the output file
 // failed (nothing is left under the file's name); 2 wrong arguments; 4 a norm lookup
@@ -115,7 +117,19 @@ std::unique_ptr<QCoreApplication> adminApplication(int& argc, char** argv)
     // the off-screen platform, so no display is needed or touched.
     if (argc > 1 && std::strcmp(argv[1], "report") == 0) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QGuiApplication>(argc, argv);
+        // Starting the platform looks for a display server's socket in the session's runtime
+        // folder; run from cron there is none, and Qt's warning about it would be the only
+        // line a nightly run writes. The off-screen drawing needs no runtime folder.
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+                if (type == QtWarningMsg && text.startsWith(u"QStandardPaths: XDG_RUNTIME_DIR"))
+                    return;
+                previous(type, context, text);
+            });
+        auto application = std::make_unique<QGuiApplication>(argc, argv);
+        qInstallMessageHandler(previous);
+        return application;
     }
     return std::make_unique<QCoreApplication>(argc, argv);
 }
@@ -134,7 +148,8 @@ int reportCommand(const QStringList& args)
         QStringLiteral("afsnittene 1 til 9 adskilt af komma, eller all (standard)"),
         QStringLiteral("LISTE"), QStringLiteral("all"));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("PDF-filen der skrives"),
+                                    QStringLiteral("PDF-filen der skrives (- for standard "
+                                                   "output)"),
                                     QStringLiteral("FIL.pdf"));
     line.addOption(sections);
     line.addOption(output);

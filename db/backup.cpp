@@ -2,24 +2,12 @@
 
 #include "installsettings.h"
 #include "odbc.h"
+#include "outputfile.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryFile>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
-
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 QString dbmsName(SQLHDBC dbc)
 {
@@ -28,26 +16,6 @@ QString dbmsName(SQLHDBC dbc)
     if (!db::fetched(SQLGetInfo(dbc, SQL_DBMS_NAME, name, sizeof name, &length)))
         return {};
     return QString::fromLatin1(name);
-}
-
-// Flushes the finished copy to the disk before it takes the target's name.
-bool syncFile(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// Moves the checked copy over the target in one step.
-bool replaceTarget(const QString& from, const QString& to, QString* error)
-{
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    *error = systemError(errno);
-    return false;
 }
 
 QString diagnostic(SQLHENV env, SQLHDBC dbc, SQLHSTMT stmt)
@@ -105,17 +73,11 @@ bool checkSQLiteCopy(SQLHENV env, SQLHDBC dbc, const QString& path, QString* err
     return ok;
 }
 
-BackupOutcome backupSQLite(SQLHENV env, SQLHDBC dbc, QTemporaryFile& copy, const QString& target)
+BackupOutcome backupSQLite(SQLHENV env, SQLHDBC dbc, const QString& copy)
 {
     BackupOutcome outcome;
-    if (!execWithPath(env, dbc, QStringLiteral("VACUUM INTO ?"), copy.fileName(), &outcome.error) ||
-        !checkSQLiteCopy(env, dbc, copy.fileName(), &outcome.error))
-        return outcome;
-    if (!syncFile(copy.fileName())) {
-        outcome.error = systemError(errno);
-        return outcome;
-    }
-    outcome.ok = replaceTarget(copy.fileName(), target, &outcome.error);
+    outcome.ok = execWithPath(env, dbc, QStringLiteral("VACUUM INTO ?"), copy, &outcome.error) &&
+                 checkSQLiteCopy(env, dbc, copy, &outcome.error);
     return outcome;
 }
 
@@ -156,8 +118,7 @@ bool runTool(const QString& tool, const QStringList& args, const ConnectionValue
     return true;
 }
 
-BackupOutcome backupPostgreSQL(const QString& databaseFolder, QTemporaryFile& copy,
-                               const QString& target)
+BackupOutcome backupPostgreSQL(const QString& databaseFolder, const QString& file)
 {
     BackupOutcome outcome;
     InstallSettings settings = readInstallSettings();
@@ -165,19 +126,12 @@ BackupOutcome backupPostgreSQL(const QString& databaseFolder, QTemporaryFile& co
         formatConnectionString(settings.connectionTemplate, databaseFileIn(databaseFolder),
                                workgroupFileIn(databaseFolder), settings.user, settings.password));
     settings.password.fill(u'\0');
-    const QString file = copy.fileName();
-    if (!runTool(QStringLiteral("pg_dump"),
-                 {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
-                  QStringLiteral("--file=") + file},
-                 values, &outcome.error) ||
-        !runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file}, values,
-                 &outcome.error))
-        return outcome;
-    if (!syncFile(file)) {
-        outcome.error = systemError(errno);
-        return outcome;
-    }
-    outcome.ok = replaceTarget(file, target, &outcome.error);
+    outcome.ok = runTool(QStringLiteral("pg_dump"),
+                         {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+                          QStringLiteral("--file=") + file},
+                         values, &outcome.error) &&
+                 runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file}, values,
+                         &outcome.error);
     return outcome;
 }
 
@@ -236,30 +190,27 @@ BackupOutcome DoBackupTo(SQLHENV env, SQLHDBC dbc, const QString& databaseFolder
                          const QString& target)
 {
     BackupOutcome outcome;
-    const QFileInfo info(target);
-    if (info.isDir()) {
-        outcome.error = systemError(EISDIR);
-        return outcome;
-    }
-    const QDir folder = info.absoluteDir();
-    if (!folder.exists()) {
-        outcome.error = systemError(ENOENT);
-        return outcome;
-    }
     // The copy is made under a name of its own beside the target, so the move is one step
-    // on the same file system and an unfinished copy never carries the target's name.
-    QTemporaryFile copy(folder.filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
-    if (!copy.open()) {
-        outcome.error = copy.errorString();
+    // on the same file system and an unfinished copy never carries the target's name. A
+    // device or a pipe gets the copy once it is checked, built in the database's folder.
+    tessutil::OutputFile file(target);
+    file.stageStreamsIn(databaseFolder);
+    if (!file.open()) {
+        outcome.error = file.errorString();
         return outcome;
     }
-    copy.close();
     const QString engine = dbmsName(dbc);
     if (engine.contains(u"PostgreSQL", Qt::CaseInsensitive))
-        outcome = backupPostgreSQL(databaseFolder, copy, info.absoluteFilePath());
+        outcome = backupPostgreSQL(databaseFolder, file.temporaryPath());
     else
-        outcome = backupSQLite(env, dbc, copy, info.absoluteFilePath());
-    if (outcome.ok)
-        copy.setAutoRemove(false);
+        outcome = backupSQLite(env, dbc, file.temporaryPath());
+    // The copy failed, or its last bytes, the flush or the move did: the target's name and
+    // the reason.
+    if (!outcome.ok)
+        file.fail(outcome.error);
+    else
+        outcome.ok = file.commit();
+    if (!outcome.ok)
+        outcome.error = file.errorString();
     return outcome;
 }

@@ -7,7 +7,8 @@
 // PostgreSQL: a pg_dump archive (custom format, one consistent snapshot) written to a
 // temporary file with the installation's connection values, the password passed in the
 // tool's environment; the archive must list with pg_restore before it is moved into place.
-// A failure leaves any earlier file of the target's name untouched.
+// A failure leaves any earlier file of the target's name untouched. A target that is a device
+// or a pipe is not replaced: the checked copy is written into it.
 
 #include <QString>
 #include <sql.h>

@@ -5,12 +5,12 @@
 #include "database.h"
 #include "earliertests.h"
 #include "messagebox.h"
+#include "outputfile.h"
 #include "programscoring.h"
 #include "pstrings.h"
 
 #include <QDialog>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -144,33 +144,37 @@ void DoExportToChosenFile(QWidget* dialog, const QList<int>& selected)
     if (path.isEmpty())
         return;
 
-    // Each export replaces the chosen file completely.
-    QFile::remove(path);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Each export replaces the chosen file completely, and only once it is whole.
+    tessutil::OutputFile file(path);
+    if (!file.open()) {
         pMessage(nullptr, 5130);
         return;
     }
     exportfile::ExportResult result;
-    const int written = DoExportData(dialog, selected, file, &result);
-    const bool complete = file.flush() && file.error() == QFileDevice::NoError;
-    file.close();
+    const int written = DoExportData(dialog, selected, *file.device(), &result);
     // A file that could not be written to the end, or whose export was cancelled, is not
-    // left behind looking like a finished export.
-    if (result.writeFailed || !complete) {
-        QFile::remove(path);
+    // left behind looking like a finished export; nor is one that was never begun.
+    if (written != 1) {
+        file.cancel();
+        return;
+    }
+    if (result.writeFailed) {
+        file.cancel();
         pMessage(nullptr, 5130);
         return;
     }
     if (result.cancelled) {
-        QFile::remove(path);
+        file.cancel();
         pMessage(dialog, 5140);
+        return;
+    }
+    if (!file.commit()) {
+        pMessage(nullptr, 5130);
         return;
     }
     if (result.replacedFields > 0)
         pMessage(dialog, withName(5138, QString::number(result.replacedFields)));
     if (result.testsWithFailedLookup > 0)
         pMessage(dialog, withName(5139, QString::number(result.testsWithFailedLookup)));
-    if (written == 1)
-        tessutil::openInViewer(QFileInfo(path).absoluteFilePath());
+    tessutil::openInViewer(QFileInfo(path).absoluteFilePath());
 }

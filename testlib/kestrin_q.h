@@ -30,7 +30,8 @@ KESTRIN_Q_EXPORT int DoPwd_Velq(SQLHENV environment, SQLHDBC connection);
 
 // Writes the report of a scored result to a PDF file of A4 pages: the cover page and each
 // section k (1..9) whose character k of the selection string is '1'. The answer string holds
-// item i at position i. The file appears under its name only when it is complete. Returns 1
+// item i at position i. The file appears under its name only when it is complete (a device
+// or a pipe is written straight through, "-" is standard output). Returns 1
 // written, 0 not written with the reason (UTF-8) in errorText; -k when section k is chosen
 // but the report has no such section yet (nothing written).
 KESTRIN_Q_EXPORT int DoReportToPdf(const TestPersonRecord* person, const ScoreRecord* scores,

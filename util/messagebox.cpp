@@ -43,13 +43,6 @@ int defaultAnswer(int style)
     }
 }
 
-QString utilString(int id)
-{
-    static const QHash<int, QString> table =
-        loadStringTable(QStringLiteral(":/tessutil/strings.tsv"));
-    return table.value(id);
-}
-
 // The platform dialog, without its own overwrite question (asked below, the same way on
 // every platform and under test).
 QString askForFile(QWidget* owner, const SaveFileRequest& request)

@@ -33,13 +33,6 @@ int writeUserValue(const QString& keyPath, const QString& valueName, const QStri
     return key->status() == QSettings::NoError ? ValueWritten : ValueNotWritten;
 }
 
-static QString utilString(int id)
-{
-    static const QHash<int, QString> table =
-        loadStringTable(QStringLiteral(":/tessutil/strings.tsv"));
-    return table.value(id);
-}
-
 static bool readValue(const char* keyPath, const char* valueName, bool localMachine, char* buffer,
                       int size)
 {

@@ -46,4 +46,11 @@ QHash<int, QString> loadStringTable(const QString& path)
     return table;
 }
 
+QString utilString(int id)
+{
+    static const QHash<int, QString> table =
+        loadStringTable(QStringLiteral(":/tessutil/strings.tsv"));
+    return table.value(id);
+}
+
 } // namespace tessutil

@@ -11,4 +11,7 @@ namespace tessutil {
 // with '#' are skipped.
 TESSUTIL_EXPORT QHash<int, QString> loadStringTable(const QString& path);
 
+// A text of the utility library's own string table.
+QString utilString(int id);
+
 } // namespace tessutil

@@ -2,6 +2,7 @@
 
 #include "drawing.h"
 #include "kestrin_q.h"
+#include "outputfile.h"
 #include "qstrings.h"
 #include "reportframe.h"
 #include "sections.h"
@@ -10,7 +11,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <cstring>
 
 QByteArray selectionOf(std::initializer_list<int> sections)
@@ -56,41 +56,33 @@ int writeReportPdf(const QString& path, const TestPersonRecord& person, const Sc
                    QByteArrayView answers, QByteArrayView selection, QDate printDate,
                    QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    tessutil::OutputFile file(path, true);
+    const auto failed = [error](const QString& reason) {
         if (error)
-            *error = file.errorString();
+            *error = reason;
         return 0;
-    }
+    };
+    if (!file.open())
+        return failed(file.reason());
     int drawn = 0;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(file.device());
         writer.setResolution(600);
         writer.setPageLayout(
             QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         writer.setTitle(QStringLiteral("KESTRIN"));
         writer.setCreator(QStringLiteral("KESTRIN"));
         QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
-            if (error)
-                *error = qStr(StrPdfNotStarted);
-            return 0;
-        }
+        if (!painter.begin(&writer))
+            return failed(qStr(StrPdfNotStarted));
         drawn = DoReportJob(painter, person, scores, answers, selection, printDate);
         painter.end();
     }
-    if (drawn != 1) {
-        file.cancelWriting();
-        if (error)
-            *error = qStr(StrPageNotStarted);
-        return 0;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return 0;
-    }
+    if (drawn != 1)
+        return failed(qStr(StrPageNotStarted));
+    // Every byte of the file written, flushed and closed before it takes the name.
+    if (!file.commit())
+        return failed(file.reason());
     return 1;
 }
 

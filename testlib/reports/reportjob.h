@@ -26,7 +26,8 @@ int DoReportJob(QPainter& painter, const TestPersonRecord& person, const ScoreRe
 
 // The report as a PDF file of A4 portrait pages (the logical page spans the paper's width).
 // The file appears under its name only when it is complete: it is written to a temporary
-// file beside it and renamed. Returns 1 written; 0 with the reason in *error.
+// file beside it and renamed (tessutil::OutputFile: a device or a pipe is written straight
+// through, "-" is standard output). Returns 1 written; 0 with the reason in *error.
 int writeReportPdf(const QString& path, const TestPersonRecord& person, const ScoreRecord& scores,
                    QByteArrayView answers, QByteArrayView selection, QDate printDate,
                    QString* error);

@@ -1,14 +1,24 @@
 // kestrin-admin report as a clinic or a nightly job runs it: the real binary, without a
-// display, in a folder with an installation database; the PDF read back with pdftotext.
+// display, in a folder with an installation database; the PDF read back with pdftotext. With
+// it the other files the tool writes at a path the user names (export and backup): what
+// stands at the path, a file size limit, and what a killed run left beside it.
 #include "admintool.h"
 #include "reportfixture.h"
 #include "sections.h"
+#include "testenv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +43,80 @@ bool sql(const QString& folder, const QByteArray& statements)
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_FALSE(out.contains(QStringLiteral("[ISQL]ERROR"))) << qPrintable(out);
     return p.exitCode() == 0;
+}
+
+// kestrin-admin run by a bash script in `folder`: the script gets the tool as $0, then the
+// arguments.
+ToolRun script(const QString& folder, const QString& text, const QStringList& args)
+{
+    ToolOptions options;
+    options.noDisplay = true;
+    return runProgram(QStringLiteral("bash"), folder,
+                      QStringList{QStringLiteral("-c"), text, QStringLiteral(KESTRIN_ADMIN)} + args,
+                      {}, options);
+}
+
+mode_t typeOf(const QString& path)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return st.st_mode & S_IFMT;
+}
+
+// The files kestrin-admin writes at a path: the arguments with T for the path, and whether a
+// file holds a whole one.
+struct OutputCommand {
+    const char* name;
+    QStringList args;
+    bool dash; // "-o -" is standard output
+    // The reason a file cut short by the file size limit is told with ("" any reason).
+    QString cutShort;
+    std::function<std::string(const QString&)> whole; // "" when the file is whole
+};
+
+QStringList withTarget(const QStringList& args, const QString& target)
+{
+    QStringList filled = args;
+    filled.replaceInStrings(QStringLiteral("T"), target);
+    return filled;
+}
+
+std::vector<OutputCommand> outputCommands()
+{
+    return {
+        {"report",
+         {"report", "1", "--sections", "1", "-o", "T"},
+         true,
+         QString::fromLocal8Bit(std::strerror(EFBIG)),
+         [](const QString& file) -> std::string {
+             const int pages = readPdf(file).pages;
+             return pages == 2 ? "" : "a PDF of " + std::to_string(pages) + " pages";
+         }},
+        {"export",
+         {"export", "--encoding", "utf-8", "-o", "T"},
+         true,
+         QString::fromLocal8Bit(std::strerror(EFBIG)),
+         [](const QString& file) -> std::string {
+             const QByteArray bytes = fileBytes(file);
+             return bytes.endsWith("\r\n") && bytes.contains("Karen Holm") ? ""
+                                                                           : bytes.toStdString();
+         }},
+        {"backup",
+         {"backup", "T"},
+         false,
+         {}, // the database's own words
+         [](const QString& file) -> std::string {
+             QProcess p;
+             p.start(QStringLiteral("sqlite3"),
+                     {file, QStringLiteral("PRAGMA integrity_check; SELECT COUNT(*) FROM "
+                                           "PERSONALDATA;")});
+             p.waitForFinished(30000);
+             const QByteArray out = p.readAllStandardOutput();
+             return out == "ok\n3\n" ? ""
+                                     : out.toStdString() + p.readAllStandardError().toStdString();
+         }},
+    };
 }
 
 // An installation with person 1 (completed test), 2 (an interrupted one) and 3 (none).
@@ -147,6 +231,153 @@ TEST_F(AdminReport, RefusalsLeaveNoFile)
     EXPECT_EQ(missing.code, 1);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("tidligere rapport"));
+}
+
+// A regular file or a new name is replaced whole; a device or a pipe is written straight
+// through and stays what it is; "-o -" is standard output; a folder or a link to nothing is
+// refused by name. Nothing else is left beside the target or in the installation's folder.
+TEST_F(AdminReport, WhatStandsAtTheOutputPathDecidesHowItIsWritten)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a device node needs root";
+    const struct {
+        const char* name;
+        const char* setup; // bash; $1 is the target, $2 a file that takes what a reader got
+        const char* target;
+        int code;
+        mode_t type;         // what stands at the target afterwards
+        bool got;            // $2 holds a whole file
+        const char* refusal; // the reason after "T kan ikke skrives: "
+    } cases[] = {
+        {"device", "mknod \"$1\" c 1 3", "t", 0, S_IFCHR, false, nullptr},
+        {"named pipe", "mkfifo \"$1\" && { timeout 20 cat \"$1\" > \"$2\" & }", "t", 0, S_IFIFO,
+         true, nullptr},
+        {"standard output", "exec > \"$2\"", "-", 0, 0, true, nullptr},
+        {"folder", "mkdir \"$1\"", "t", 1, S_IFDIR, false, "det er en mappe"},
+        {"link to nothing", "ln -s nowhere \"$1\"", "t", 1, S_IFLNK, false,
+         "det er en symbolsk henvisning til "},
+        {"missing folder", ":", "none/t", 1, 0, false, "mappen "},
+    };
+    const QStringList installation = folderEntries(dir.path());
+    for (const OutputCommand& command : outputCommands()) {
+        for (const auto& c : cases) {
+            const bool dash = QLatin1String(c.target) == u"-";
+            if (dash && !command.dash)
+                continue;
+            SCOPED_TRACE(std::string(command.name) + ", " + c.name);
+            QTemporaryDir out;
+            const QString target =
+                dash ? QStringLiteral("-") : out.filePath(QLatin1String(c.target));
+            const QString got = out.filePath(QStringLiteral("got"));
+            const ToolRun r = script(
+                dir.path(),
+                QStringLiteral("%1 || exit 99; shift 2; \"$0\" \"$@\"; rc=$?; wait; exit $rc")
+                    .arg(QLatin1String(c.setup)),
+                QStringList{target, got} + withTarget(command.args, target));
+            ASSERT_NE(r.code, 99) << qPrintable(r.err);
+            EXPECT_EQ(r.code, c.code) << qPrintable(r.err);
+            if (!dash) {
+                EXPECT_EQ(typeOf(target), c.type);
+            }
+            if (c.got) {
+                EXPECT_EQ(command.whole(got), "");
+            }
+            if (c.refusal) {
+                EXPECT_TRUE(r.err.contains(target + QStringLiteral(" kan ikke skrives: ") +
+                                           QString::fromUtf8(c.refusal)))
+                    << qPrintable(r.err);
+            }
+            QStringList expected;
+            if (!dash && c.type != 0)
+                expected << QStringLiteral("t");
+            if (c.got)
+                expected << QStringLiteral("got");
+            expected.sort();
+            EXPECT_EQ(folderEntries(out.path()), expected);
+            EXPECT_EQ(folderEntries(dir.path()), installation);
+        }
+    }
+}
+
+// A file that cannot be written to its end (past the file size limit, as on a full disk) is
+// not put in place: the tool fails naming the file and the system's reason, and the earlier
+// file stays. The limits cut the file at its start and within its last bytes.
+TEST_F(AdminReport, AFileCutShortLeavesTheEarlierFile)
+{
+    for (const OutputCommand& command : outputCommands()) {
+        SCOPED_TRACE(command.name);
+        const ToolRun probe = run(dir.path(), withTarget(command.args, file("whole")));
+        ASSERT_EQ(probe.code, 0) << qPrintable(probe.err);
+        const qint64 size = QFileInfo(file("whole")).size();
+        ASSERT_TRUE(QFile::remove(file("whole")));
+        for (const qint64 blocks : {qint64(0), (size - 1) / 1024}) {
+            SCOPED_TRACE(blocks);
+            QTemporaryDir out;
+            const QString target = out.filePath(QStringLiteral("earlier"));
+            QFile earlier(target);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("tidligere fil");
+            earlier.close();
+            const ToolRun r = script(
+                dir.path(), QStringLiteral("trap '' XFSZ; ulimit -f %1; \"$0\" \"$@\"").arg(blocks),
+                withTarget(command.args, target));
+            EXPECT_EQ(r.code, 1) << qPrintable(r.err);
+            EXPECT_TRUE(
+                r.err.contains(target + QStringLiteral(" kan ikke skrives: ") + command.cutShort))
+                << qPrintable(r.err);
+            EXPECT_EQ(fileBytes(target), QByteArray("tidligere fil"));
+            EXPECT_EQ(folderEntries(out.path()), QStringList{QStringLiteral("earlier")});
+        }
+    }
+}
+
+// What a killed run left beside its target (its temporary file and that file's journal, made
+// as the tool names them) goes with the next run; the temporary file of a run that is still
+// alive, which holds it, stays.
+TEST_F(AdminReport, WhatAKilledRunLeftBesideTheTargetGoes)
+{
+    for (const OutputCommand& command : outputCommands()) {
+        SCOPED_TRACE(command.name);
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("t.out"));
+        const QStringList left{QStringLiteral(".t.out.Ab12cd"),
+                               QStringLiteral(".t.out.Ab12cd-journal"),
+                               QStringLiteral(".t.out.Zz98yx-journal")};
+        const QString live = out.filePath(QStringLiteral(".t.out.live01"));
+        for (const QString& name : left + QStringList{QStringLiteral(".t.out.live01")}) {
+            QFile f(out.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("SQLite format 3");
+        }
+        const int held = ::open(QFile::encodeName(live).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        const ToolRun r = run(dir.path(), withTarget(command.args, target));
+        ::close(held);
+        EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+        EXPECT_EQ(command.whole(target), "");
+        EXPECT_EQ(folderEntries(out.path()),
+                  (QStringList{QStringLiteral(".t.out.live01"), QStringLiteral("t.out")}));
+    }
+}
+
+// Run from cron (an environment of HOME, LOGNAME, PATH and SHELL only, no runtime folder),
+// report and export say nothing on standard error but the tool's own lines.
+TEST_F(AdminReport, ANightlyRunFromCronSaysNothingButItsOwnLines)
+{
+    for (const OutputCommand& command : outputCommands()) {
+        SCOPED_TRACE(command.name);
+        const ToolRun r =
+            script(dir.path(),
+                   QStringLiteral("exec env -i HOME=\"$HOME\" LOGNAME=root SHELL=/bin/sh "
+                                  "PATH=/usr/bin:/bin XDG_CONFIG_HOME=\"$XDG_CONFIG_HOME\" "
+                                  "XDG_CONFIG_DIRS=\"$XDG_CONFIG_DIRS\" \"$0\" \"$@\""),
+                   withTarget(command.args, file("nightly")));
+        EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+        for (const QString& line : r.err.split(u'\n', Qt::SkipEmptyParts))
+            EXPECT_TRUE(line.startsWith(QStringLiteral("kestrin-admin"))) << qPrintable(line);
+        EXPECT_EQ(command.whole(file("nightly")), "");
+    }
 }
 
 TEST_F(AdminReport, AnswersHelp)

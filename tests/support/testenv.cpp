@@ -73,6 +73,20 @@ bool OwnPostgresServer::resume()
     return runPgServer({QStringLiteral("resume"), m_folder, m_port});
 }
 
+QStringList folderEntries(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                               QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+QByteArray fileBytes(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 bool postgresAvailable()
 {
     return !qEnvironmentVariableIsEmpty("KESTRIN_PG_PORT");

@@ -118,6 +118,11 @@ class OwnPostgresServer {
 
 // Whether the tests' PostgreSQL server is running (KESTRIN_PG_PORT is set).
 bool postgresAvailable();
+
+// Every entry of a folder (hidden ones, links to nothing, devices and pipes too), sorted.
+QStringList folderEntries(const QString& folder);
+// The bytes of a file; empty when it cannot be read.
+QByteArray fileBytes(const QString& file);
 QString postgresTemplate(const QString& database);
 
 // Fixes the day that the program and the test library take as today, for the life of the
