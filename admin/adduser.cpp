@@ -11,6 +11,11 @@
 
 int adminAddUser(const QString& name)
 {
+    if (!argumentIsUtf8(name)) {
+        std::fprintf(stderr, "kestrin-admin: %s Intet er ændret.\n",
+                     qPrintable(notUtf8Reason("brugernavnet")));
+        return 2;
+    }
     // The login uses the first 9 characters of each field and wants at least 3.
     if (name.size() < 3 || name.size() > 9) {
         std::fprintf(stderr, "kestrin-admin: brugernavnet skal have 3 til 9 tegn.\n");

@@ -93,14 +93,37 @@ bool writeSettings(const QString& file, const QByteArray& text, const FileAccess
     return true;
 }
 
+// A value as one line: a line break or another control character in it, and the backslash
+// that introduces them, are shown escaped, so no value can show as a line of its own.
+QString escaped(const QString& value)
+{
+    QString text;
+    for (const QChar c : value) {
+        if (c == u'\\')
+            text += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            text += QStringLiteral("\\n");
+        else if (c == u'\r')
+            text += QStringLiteral("\\r");
+        else if (c == u'\t')
+            text += QStringLiteral("\\t");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Format ||
+                 c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            text += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            text += c;
+    }
+    return text;
+}
+
 void show()
 {
     const QString file = installSettingsFile();
     InstallSettings s = readInstallSettings();
     std::printf("Indstillingsfil: %s\n", qPrintable(file));
-    std::printf("%s=%s%s\n", qPrintable(kConnection), qPrintable(s.connectionTemplate),
+    std::printf("%s=%s%s\n", qPrintable(kConnection), qPrintable(escaped(s.connectionTemplate)),
                 installSettingsHaveConnection() ? "" : "  (standard)");
-    std::printf("%s=%s\n", qPrintable(kUser), qPrintable(s.user));
+    std::printf("%s=%s\n", qPrintable(kUser), qPrintable(escaped(s.user)));
     std::printf("%s=%s\n", qPrintable(kPassword), s.password.isEmpty() ? "(intet)" : "********");
     s.password.fill(u'\0');
 }
@@ -155,8 +178,16 @@ int configCommand(const QStringList& args)
                 return 2;
             }
         }
-        if (line.isSet(QStringLiteral("user")))
+        if (line.isSet(QStringLiteral("user"))) {
             s.user = line.value(QStringLiteral("user"));
+            if (!argumentIsUtf8(s.user)) {
+                std::fprintf(stderr,
+                             "kestrin-admin config: DatabaseUser (--user): %s Intet er "
+                             "ændret.\n",
+                             qPrintable(notUtf8Reason("brugernavnet")));
+                return 2;
+            }
+        }
         if (line.isSet(QStringLiteral("password-stdin"))) {
             QString reason;
             if (!readSecretLine("Databasens password: ", &s.password, &reason)) {

@@ -81,6 +81,16 @@ bool AdminConnection::open(const QString& databaseFile)
     embedded = settings.connectionTemplate.contains(u"SQLite", Qt::CaseInsensitive);
     if (!settingsCarried(settings, database))
         return false;
+    if (embedded && !QFileInfo::exists(database)) {
+        // Run outside an installation's folder: the driver would only say it cannot connect.
+        std::fprintf(stderr,
+                     "kestrin-admin: mappen %s er ikke en installationsmappe: der er ingen "
+                     "database %s. Kør kestrin-admin i installationens mappe; \"kestrin-admin "
+                     "init\" opretter en installation.\n",
+                     qPrintable(QFileInfo(database).absolutePath()),
+                     qPrintable(QFileInfo(database).fileName()));
+        return false;
+    }
     QString text = formatConnectionString(settings.connectionTemplate, database, workgroupPath(),
                                           settings.user, settings.password);
     settings.password.fill(u'\0');

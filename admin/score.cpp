@@ -39,15 +39,17 @@ void complain(long lineNumber, const char* text)
 
 int adminScore(const QString& inputFile)
 {
+    // No file, or "-", is standard input.
+    const bool standardInput = inputFile.isEmpty() || inputFile == u"-";
     std::ifstream file;
-    if (!inputFile.isEmpty()) {
+    if (!standardInput) {
         file.open(QFile::encodeName(inputFile).toStdString(), std::ios::binary);
         if (!file) {
             std::fprintf(stderr, "kestrin-admin: %s kan ikke læses.\n", qPrintable(inputFile));
             return 1;
         }
     }
-    std::istream& in = inputFile.isEmpty() ? std::cin : file;
+    std::istream& in = standardInput ? std::cin : file;
 
     AdminConnection connection;
     if (!connection.open())
@@ -141,7 +143,7 @@ int scoreCommand(const QStringList& args)
             "4 et normopslag mislykkedes, 1 input eller database kan "
             "ikke læses, 2 forkerte argumenter."));
     line.addArgument(QStringLiteral("FIL"),
-                     QStringLiteral("svarlinjerne (standard input uden FIL)"),
+                     QStringLiteral("svarlinjerne (standard input uden FIL eller med -)"),
                      QStringLiteral("[FIL]"));
     if (const auto done = line.parse(args, 0, 1))
         return *done;

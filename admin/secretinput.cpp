@@ -50,9 +50,19 @@ bool readSecretLine(const char* prompt, QString* secret, QString* reason)
         secret->clear();
         *reason = tooLong ? QStringLiteral("passwordet er længere end 1024 byte.")
                   : nul   ? QStringLiteral("passwordet indeholder et NUL-tegn.")
-                          : QStringLiteral("passwordet er ikke gyldig UTF-8 (tegnsættet i "
-                                             "terminalen skal være UTF-8).");
+                          : notUtf8Reason("passwordet");
         return false;
     }
     return true;
+}
+
+bool argumentIsUtf8(const QString& value)
+{
+    return !value.contains(QChar::ReplacementCharacter);
+}
+
+QString notUtf8Reason(const char* what)
+{
+    return QStringLiteral("%1 er ikke gyldig UTF-8 (tegnsættet i terminalen skal være UTF-8).")
+        .arg(QLatin1String(what));
 }

@@ -8,3 +8,9 @@
 // their input. Returns false, with the reason in Danish, for a line that is not UTF-8, holds
 // a NUL or is longer than 1024 bytes; the bytes read are wiped either way.
 bool readSecretLine(const char* prompt, QString* secret, QString* reason);
+
+// Whether a value from the command line was UTF-8: bytes that are not reach the tool as
+// replacement characters (U+FFFD), which no name holds either.
+bool argumentIsUtf8(const QString& value);
+// "NAME er ikke gyldig UTF-8 (...)", the password reader's reason for a name.
+QString notUtf8Reason(const char* what);

@@ -67,23 +67,11 @@ std::string installationState(const QString& folder)
     return "whole";
 }
 
-QStringList folderEntries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
 std::pair<unsigned, gid_t> fileAccess(const QString& file)
 {
     struct stat st = {};
     ::stat(QFile::encodeName(file).constData(), &st);
     return {st.st_mode & 07777, st.st_gid};
-}
-
-QByteArray fileBytes(const QString& file)
-{
-    QFile f(file);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
 }
 
 // A login role of the test server with that password and the rights on the test's tables.
@@ -599,4 +587,106 @@ TEST(Admin, WaitingForAnotherWorkstationsLockIsSaid)
     EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
     EXPECT_EQ(err.count("låst"), 1) << err.toStdString();
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM SEC WHERE USERID = 'mette'")), u"1");
+}
+
+// Run in a folder that holds no installation, each tool that needs the database names the
+// folder and says how an installation is made, and writes nothing there.
+TEST(Admin, OutsideAnInstallationFolderTheToolsSaySo)
+{
+    clearInstallSettings();
+    QTemporaryDir dir;
+    const struct {
+        QStringList args;
+        QByteArray input;
+    } cases[] = {
+        {{"report", "1", "-o", "r.pdf"}, {}},
+        {{"export", "-o", "e.txt"}, {}},
+        {{"backup", "b.mdb"}, {}},
+        {{"score"}, "1\t1\t0\t" + QByteArray(175, '1') + "\n"},
+        {{"add-user", "anne"}, "hemmelig\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        ToolOptions options;
+        options.noDisplay = true;
+        const ToolRun r = runAdmin(dir.path(), c.args, c.input, options);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(
+            QStringLiteral("mappen %1 er ikke en installationsmappe").arg(dir.path())))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("\"kestrin-admin init\" opretter en "
+                                                  "installation")))
+            << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("[SQLite]"))) << r.err.toStdString();
+        EXPECT_EQ(folderEntries(dir.path()), QStringList());
+    }
+}
+
+// init refuses a database or workgroup file name that is a link to nothing before it writes
+// anything: the folder holds the link alone afterwards.
+TEST(Admin, InitRefusesALinkToNothing)
+{
+    clearInstallSettings();
+    for (const char* name : {"KESTRIN.mdb", "vadiv.mdw"}) {
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QLatin1String(name));
+        ASSERT_TRUE(QFile::link(QStringLiteral("andetsteds/fil"), link));
+        const ToolRun r = runAdmin(dir.path(), {QStringLiteral("init")});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, QStringLiteral("kestrin-admin: %1 er en symbolsk henvisning til %2, som "
+                                        "ikke findes. Fjern henvisningen, eller lad den pege på en "
+                                        "fil. Intet er ændret.\n")
+                             .arg(link, dir.filePath(QStringLiteral("andetsteds/fil"))));
+        EXPECT_EQ(folderEntries(dir.path()), QStringList{QLatin1String(name)});
+    }
+}
+
+// A value with a line break is shown on its own line, the break escaped, so the settings
+// shown cannot hold a line the file does not.
+TEST(Config, ShowKeepsEachValueOnItsLine)
+{
+    clearInstallSettings();
+    QTemporaryDir dir;
+    const QString forged =
+        QStringLiteral("DRIVER=SQLite3;Database=%1;\nDatabasePassword=(intet)\r\\x\t");
+    ASSERT_EQ(runAdmin(dir.path(), {"config", "--connection", forged, "--user", "ole\nx"}).code, 0);
+    const ToolRun shown = runAdmin(dir.path(), {"config", "--show"});
+    EXPECT_EQ(shown.code, 0);
+    EXPECT_EQ(shown.out,
+              QStringLiteral("Indstillingsfil: %1\nConnectionString=DRIVER=SQLite3;Database=%2;"
+                             "\\nDatabasePassword=(intet)\\r\\\\x\\t\nDatabaseUser=ole\\nx\n"
+                             "DatabasePassword=(intet)\n")
+                  .arg(installSettingsFile(), QStringLiteral("%1")));
+    clearInstallSettings();
+}
+
+// A user name given in bytes that are not UTF-8 is refused, as the password reader refuses
+// such a password, and nothing is stored.
+TEST(Admin, NamesThatAreNotUtf8AreRefused)
+{
+    clearInstallSettings();
+    QTemporaryDir dir;
+    ASSERT_EQ(runAdmin(dir.path(), {QStringLiteral("init")}).code, 0);
+    const QByteArray settingsBefore = fileBytes(installSettingsFile());
+    const struct {
+        const char* command; // bash; the name is Latin-1 "olé"
+        const char* says;
+    } cases[] = {
+        {"set -- add-user $'ol\\xe9'",
+         "kestrin-admin: brugernavnet er ikke gyldig UTF-8 (tegnsættet i terminalen skal være "
+         "UTF-8). Intet er ændret.\n"},
+        {"set -- config --user $'ol\\xe9'",
+         "kestrin-admin config: DatabaseUser (--user): brugernavnet er ikke gyldig UTF-8 "
+         "(tegnsættet i terminalen skal være UTF-8). Intet er ændret.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const ToolRun r =
+            runAdmin(dir.path(), {}, "hemmelig\n", afterShell(QString::fromUtf8(c.command)));
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, QString::fromUtf8(c.says));
+    }
+    EXPECT_EQ(isql(sqliteConnection(dir.path()), "SELECT COUNT(*) FROM SEC"), QStringList{"0"});
+    EXPECT_EQ(fileBytes(installSettingsFile()), settingsBefore);
 }

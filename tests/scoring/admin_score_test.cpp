@@ -139,6 +139,12 @@ TEST(AdminScore, AllOmittedAndAllTrueLinesGiveTheListCounts)
         EXPECT_EQ(allTrue.at(QStringLiteral("VALIDITY")), QStringLiteral("invalid"));
         EXPECT_TRUE(allTrue.at(QStringLiteral("VALIDITY_REASONS")).contains(u"V>=2"));
     }
+
+    // "-" names standard input, as no file does.
+    const ToolRun dash = runTool(folder.path(), {QStringLiteral("score"), QStringLiteral("-")},
+                                 input, settings.path());
+    EXPECT_EQ(dash.code, 0) << dash.err.toStdString();
+    EXPECT_EQ(dash.out, run.out);
 }
 
 // Malformed lines are skipped with their line numbers, the run goes on, and the exit code
@@ -216,7 +222,7 @@ TEST(AdminScore, MalformedLinesAreSkippedAndNamed)
     const ToolRun noDatabase = runTool(empty.path(), {QStringLiteral("score")},
                                        line(1, 1, 1, QByteArray(175, '2')), settings.path());
     EXPECT_EQ(noDatabase.code, 1);
-    EXPECT_TRUE(noDatabase.err.contains(u"tilslutning til databasen mislykkedes"))
+    EXPECT_TRUE(noDatabase.err.contains(u"er ikke en installationsmappe"))
         << noDatabase.err.toStdString();
     EXPECT_FALSE(QFile::exists(QDir(empty.path()).filePath(QStringLiteral("KESTRIN.mdb"))));
 
