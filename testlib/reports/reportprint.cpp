@@ -1,13 +1,18 @@
 #include "reportprint.h"
 
+#include "messagebox.h"
+#include "outputfile.h"
 #include "qstrings.h"
 #include "reportjob.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -17,6 +22,15 @@ enum PrintText : int {
     TxtDeviceFailed = 5328,    // "Error in CreateDC function. Print aborts."
     TxtStartFailed = 5329,     // the document could not be started
 };
+
+// Whether the file ends with the end-of-file marker the PDF writer puts last.
+bool endsAsPdf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 16 || !file.seek(file.size() - 16))
+        return false;
+    return file.read(16).trimmed().endsWith("%%EOF");
+}
 
 } // namespace
 
@@ -47,6 +61,7 @@ int printReportOn(const PrintTarget& target, QWidget* messageOwner, QByteArrayVi
 {
     // Only the choice of printer is taken from the dialog: the printer's own defaults
     // (paper, orientation, one copy) apply.
+    std::unique_ptr<tessutil::OutputFile> pdf;
     std::unique_ptr<QPrinter> printer;
     if (target.pdfFile.isEmpty()) {
         const QPrinterInfo info = QPrinterInfo::printerInfo(target.printerName);
@@ -59,9 +74,16 @@ int printReportOn(const PrintTarget& target, QWidget* messageOwner, QByteArrayVi
         printer->setPageOrientation(QPageLayout::Portrait);
         printer->setPageSize(info.defaultPageSize());
     } else {
+        // A PDF file is built under a temporary name beside it and takes its name only whole,
+        // as the reports kestrin-admin writes do.
+        pdf = std::make_unique<tessutil::OutputFile>(target.pdfFile);
+        if (!pdf->open()) {
+            qMessage(messageOwner, TxtStartFailed);
+            return 0;
+        }
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(target.pdfFile);
+        printer->setOutputFileName(pdf->isStream() ? target.pdfFile : pdf->temporaryPath());
     }
     if (!printer->isValid()) {
         qMessage(messageOwner, TxtDeviceFailed);
@@ -76,7 +98,18 @@ int printReportOn(const PrintTarget& target, QWidget* messageOwner, QByteArrayVi
         return 0;
     }
     DoReportJob(painter, person, scores, answers, selection);
-    return painter.end() ? 1 : 0;
+    const bool ended = painter.end();
+    if (!pdf)
+        return ended ? 1 : 0;
+    // The PDF writer does not tell a write that failed: a whole file ends as it ends one.
+    printer.reset();
+    if (!ended || (!pdf->isStream() && !endsAsPdf(pdf->temporaryPath())))
+        pdf->fail(QString::fromLocal8Bit(std::strerror(EIO)));
+    else if (pdf->commit())
+        return 1;
+    tessutil::messageBox(messageOwner, pdf->errorString(), QStringLiteral("KESTRIN"),
+                         tessutil::MsgOk | tessutil::MsgIconWarning);
+    return 0;
 }
 
 int DoPrintReport(QWidget* messageOwner, QByteArrayView selection, const TestPersonRecord& person,

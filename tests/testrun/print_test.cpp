@@ -6,6 +6,7 @@
 #include "reportprint.h"
 #include "scoring.h"
 #include "sections.h"
+#include "testenv.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,7 +20,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using tessutil::MessageRecord;
 using tessutil::msgtest::takeMessages;
@@ -163,6 +166,39 @@ TEST_F(Print, ADocumentThatCannotBeStartedIsReported)
     EXPECT_EQ(printReportOn(target, &owner, "01000000000000000000", person, scores, answers), 0);
     expectMessage(5329);
     EXPECT_FALSE(QFile::exists(target.pdfFile));
+}
+
+// A PDF file that cannot be written to its end (past the file size limit, as on a full disk)
+// is not put in place: the earlier file stays, nothing else is left, and a message names the
+// file.
+TEST_F(Print, APdfFileCutShortKeepsTheEarlierFile)
+{
+    const QString pdf = dir.filePath(QStringLiteral("rapport.pdf"));
+    {
+        QFile earlier(pdf);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("tidligere rapport");
+    }
+    struct sigaction ignore = {}, saved = {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &saved);
+    rlimit limit = {}, old = {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    limit = old;
+    limit.rlim_cur = 8192;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const int printed = printReportOn(PrintTarget{QString(), pdf}, &owner, "01000000000000000000",
+                                      person, scores, answers);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::sigaction(SIGXFSZ, &saved, nullptr);
+    EXPECT_EQ(printed, 0);
+    EXPECT_EQ(fileBytes(pdf), QByteArray("tidligere rapport"));
+    EXPECT_EQ(folderEntries(dir.path()), QStringList{QStringLiteral("rapport.pdf")});
+    const QList<MessageRecord> boxes = takeMessages();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.startsWith(pdf + QStringLiteral(" kan ikke skrives: ")))
+        << boxes[0].text.toStdString();
+    EXPECT_EQ(boxes[0].owner, QStringLiteral("testRunWindow"));
 }
 
 TEST_F(Print, APrinterThatIsNotThereIsReported)
