@@ -270,7 +270,7 @@ TEST_P(KilledWhileWriting, LeavesTheEarlierFileOrAWholeNewOne)
 
     const int kills = rounds("KESTRIN_WRITE_KILL_ROUNDS", 6);
     std::mt19937 random(20261220);
-    int killedWhileRunning = 0, replaced = 0;
+    int killedWhileRunning = 0, killedWhileWriting = 0, replaced = 0;
     QByteArray earlier = fileBytes(target);
     ino_t earlierFile = inodeOf(target);
     const QString temporaryPrefix = QStringLiteral(".%1.").arg(QLatin1String(w.file));
@@ -302,13 +302,14 @@ TEST_P(KilledWhileWriting, LeavesTheEarlierFileOrAWholeNewOne)
             if (name.startsWith(temporaryPrefix) && !name.contains(u'-'))
                 ++temporaries;
         EXPECT_LE(temporaries, 1) << folderEntries(folder).join(u' ').toStdString();
+        killedWhileWriting += temporaries;
     }
     runWhole();
     EXPECT_EQ(wholeness(w, target), "");
     EXPECT_EQ(folderEntries(folder), settled);
-    std::printf("%s: %d kills, %d of them while it ran; the file was replaced whole %d times, "
-                "else left as it was\n",
-                w.name, kills, killedWhileRunning, replaced);
+    std::printf("%s: %d kills, %d of them while it ran, %d while it wrote its temporary file; "
+                "the file was replaced whole %d times, else left as it was\n",
+                w.name, kills, killedWhileRunning, killedWhileWriting, replaced);
 }
 
 INSTANTIATE_TEST_SUITE_P(
