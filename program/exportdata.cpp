@@ -152,12 +152,13 @@ void DoExportToChosenFile(QWidget* dialog, const QList<int>& selected)
     }
     exportfile::ExportResult result;
     const int written = DoExportData(dialog, selected, *file.device(), &result);
-    // A file that could not be written to the end, or whose export was cancelled, is not
-    // left behind looking like a finished export; nor is one that was never begun.
+    // Nothing was chosen to export: the file stays as it was made, empty and unopened.
     if (written != 1) {
-        file.cancel();
+        file.commit();
         return;
     }
+    // A file that could not be written to the end, or whose export was cancelled, is not
+    // left behind looking like a finished export.
     if (result.writeFailed) {
         file.cancel();
         pMessage(nullptr, 5130);
