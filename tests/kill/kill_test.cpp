@@ -139,8 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, KilledWhileStoring,
 // ends; the server is started again for the next round.
 TEST(ServerStoppedWhileStoring, LeavesNoHalfStoredRun)
 {
-    OwnPostgresServer server(QStringLiteral("/tmp/kestrin-test-pghalt-" KESTRIN_PG_HALT_PORT),
-                             QStringLiteral(KESTRIN_PG_HALT_PORT));
+    OwnPostgresServer server;
     ASSERT_TRUE(server.running());
     std::unique_ptr<TestDatabase> db = TestDatabase::create(Engine::PostgreSQL);
     ASSERT_TRUE(db);

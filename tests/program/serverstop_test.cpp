@@ -40,12 +40,7 @@ const QString kKept =
 // The program on a PostgreSQL server of the test suite's own.
 class OwnServer : public ProgramFixture {
   public:
-    static void SetUpTestSuite()
-    {
-        s_server = std::make_unique<OwnPostgresServer>(
-            QStringLiteral("/tmp/kestrin-test-pgstop-" KESTRIN_PG_STOP_PORT),
-            QStringLiteral(KESTRIN_PG_STOP_PORT));
-    }
+    static void SetUpTestSuite() { s_server = std::make_unique<OwnPostgresServer>(); }
     static void TearDownTestSuite() { s_server.reset(); }
 
   protected:

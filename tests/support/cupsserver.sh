@@ -3,10 +3,19 @@
 # "kestrin-pdf", that writes each job's PDF unchanged to DIR/out/job.pdf.
 #   cupsserver.sh start DIR   writes the configuration under DIR and starts cupsd
 #   cupsserver.sh stop DIR    stops that cupsd and removes DIR
+#   cupsserver.sh run-start   the scheduler of a ctest run (its fixture "cups"), in the
+#                             folder "cups" of the run's folder (see testrun.sh)
+#   cupsserver.sh run-stop    stops the run's scheduler
 # Clients reach it with CUPS_SERVER=DIR/cups.sock.
 set -euo pipefail
-cmd="$1"; dir="$2"
+shopt -s inherit_errexit
 here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/testrun.sh"
+cmd="$1"
+case "$cmd" in
+  run-start | run-stop) run="$(run_folder)"; dir="$run/cups"; cmd="${cmd#run-}" ;;
+  *) run=""; dir="$2" ;;
+esac
 
 stop_server() {
   if [ -f "$dir/cupsd.pid" ]; then
@@ -87,5 +96,6 @@ CONF
   stop)
     stop_server
     rm -rf "$dir"
+    if [ -n "$run" ]; then rmdir "$run" 2>/dev/null || true; fi
     ;;
 esac

@@ -7,6 +7,8 @@
 #include "settings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QList>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <atomic>
@@ -17,7 +19,7 @@ const char* engineName(Engine e)
     return e == Engine::SQLite ? "SQLite" : "PostgreSQL";
 }
 
-bool runPgServer(const QStringList& arguments)
+bool runPgServer(const QStringList& arguments, QByteArray* output)
 {
     QProcess p;
     p.start(QStringLiteral(PGSERVER_SCRIPT), arguments);
@@ -26,6 +28,8 @@ bool runPgServer(const QStringList& arguments)
     if (!ok)
         ADD_FAILURE() << "pgserver.sh " << arguments.join(u' ').toStdString() << ": "
                       << p.readAllStandardError().toStdString();
+    if (output)
+        *output = p.readAllStandardOutput();
     return ok;
 }
 
@@ -40,18 +44,98 @@ void restoreVariable(const char* name, bool wasSet, const QByteArray& value)
         qunsetenv(name);
 }
 
+// The fields of /proc/PID/stat after the process's name, which may hold blanks and
+// parentheses: the first is the state (field 3), then the parent (field 4); empty when
+// the process has ended.
+QList<QByteArray> processFields(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    const qsizetype nameEnd = line.lastIndexOf(')');
+    return nameEnd < 0 ? QList<QByteArray>() : line.mid(nameEnd + 2).trimmed().split(' ');
+}
+
 } // namespace
 
-OwnPostgresServer::OwnPostgresServer(const QString& folder, const QString& port)
-    : m_folder(folder), m_port(port), m_savedPort(qgetenv("KESTRIN_PG_PORT")),
-      m_savedPassword(qgetenv("KESTRIN_PG_PASSWORD")),
+QString testRunFolder()
+{
+    // The nearest ctest process above this one, named by its ID and start time.
+    for (qint64 pid = getppid(); pid > 1;) {
+        const QList<QByteArray> fields = processFields(pid);
+        if (fields.size() < 20)
+            return {};
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "ctest")
+            return QStringLiteral("/tmp/kestrin-test-run-%1-%2")
+                .arg(pid)
+                .arg(QString::fromLatin1(fields[19]));
+        pid = fields[1].toLongLong();
+    }
+    return {};
+}
+
+bool useTestRunServers(QString* error)
+{
+    const QStringList wanted =
+        qEnvironmentVariable("KESTRIN_TEST_FIXTURES").split(u',', Qt::SkipEmptyParts);
+    if (wanted.isEmpty())
+        return true;
+    const QString folder = testRunFolder();
+    if (folder.isEmpty()) {
+        *error = QStringLiteral("servers of a test run asked for, but no ctest process runs "
+                                "this test");
+        return false;
+    }
+    for (const QString& fixture : wanted) {
+        if (fixture == u"postgres") {
+            QFile file(folder + QStringLiteral("/postgres.env"));
+            if (!file.open(QIODevice::ReadOnly)) {
+                *error = file.fileName() + QStringLiteral(": ") + file.errorString();
+                return false;
+            }
+            QByteArray port, password;
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                if (line.startsWith("port="))
+                    port = line.mid(5);
+                else if (line.startsWith("password="))
+                    password = line.mid(9);
+            }
+            if (port.isEmpty() || password.isEmpty()) {
+                *error = file.fileName() + QStringLiteral(": no port or password");
+                return false;
+            }
+            qputenv("KESTRIN_PG_PORT", port);
+            qputenv("KESTRIN_PG_PASSWORD", password);
+        } else if (fixture == u"cups") {
+            const QString cups = folder + QStringLiteral("/cups");
+            qputenv("CUPS_SERVER", QFile::encodeName(cups + QStringLiteral("/cups.sock")));
+            qputenv("KESTRIN_CUPS_DIR", QFile::encodeName(cups));
+        } else {
+            *error = QStringLiteral("unknown server of a test run: ") + fixture;
+            return false;
+        }
+    }
+    return true;
+}
+
+OwnPostgresServer::OwnPostgresServer()
+    : m_savedPort(qgetenv("KESTRIN_PG_PORT")), m_savedPassword(qgetenv("KESTRIN_PG_PASSWORD")),
       m_portWasSet(qEnvironmentVariableIsSet("KESTRIN_PG_PORT")),
       m_passwordWasSet(qEnvironmentVariableIsSet("KESTRIN_PG_PASSWORD"))
 {
+    static std::atomic<int> counter{0};
+    m_folder = QStringLiteral("/tmp/kestrin-test-pgown-%1-%2").arg(getpid()).arg(counter++);
     const QByteArray password =
         QByteArray::number(QRandomGenerator::system()->generate64(), 36) + "x";
-    m_running =
-        runPgServer({QStringLiteral("start"), m_folder, m_port, QString::fromLatin1(password)});
+    QByteArray output;
+    m_running = runPgServer({QStringLiteral("start"), m_folder,
+                             QStringLiteral(KESTRIN_PG_FIRST_PORT), QString::fromLatin1(password)},
+                            &output);
+    const qsizetype at = output.indexOf("port ");
+    m_port = at < 0 ? QString() : QString::fromLatin1(output.mid(at + 5).trimmed());
+    m_running = m_running && !m_port.isEmpty();
     qputenv("KESTRIN_PG_PORT", m_port.toLatin1());
     qputenv("KESTRIN_PG_PASSWORD", password);
 }
@@ -70,7 +154,7 @@ bool OwnPostgresServer::halt()
 
 bool OwnPostgresServer::resume()
 {
-    return runPgServer({QStringLiteral("resume"), m_folder, m_port});
+    return runPgServer({QStringLiteral("resume"), m_folder});
 }
 
 QStringList folderEntries(const QString& folder)

@@ -90,22 +90,33 @@ bool endServerProcess(TestDatabase& db, int pid);
 
 // Runs tests/support/pgserver.sh with the arguments (start, stop, halt or resume, for a
 // server of a test's own); false, with a test failure that gives the script's errors, when
-// it fails.
-bool runPgServer(const QStringList& arguments);
+// it fails. Its standard output goes to *output.
+bool runPgServer(const QStringList& arguments, QByteArray* output = nullptr);
 
-// A PostgreSQL server of a test's own, one the test may stop and start: started in `folder`
-// on `port` with a random password, and for the object's lifetime the tests' PostgreSQL
-// settings (KESTRIN_PG_PORT, KESTRIN_PG_PASSWORD) point at it. Its end restores the settings
-// and stops the server.
+// The folder of the ctest run this process belongs to (support/testrun.sh), or "" when no
+// ctest process runs it.
+QString testRunFolder();
+// Points this process at the servers of its ctest run that its test entry asks for in
+// KESTRIN_TEST_FIXTURES ("postgres", "cups", separated by commas): KESTRIN_PG_PORT and
+// KESTRIN_PG_PASSWORD at the run's PostgreSQL server, CUPS_SERVER and KESTRIN_CUPS_DIR at
+// its CUPS scheduler, whatever they held before. False, with the reason in *error,
+// when a server asked for cannot be found.
+bool useTestRunServers(QString* error);
+
+// A PostgreSQL server of a test's own, one the test may stop and start: started in a folder
+// of its own on a free port with a random password, and for the object's lifetime the
+// tests' PostgreSQL settings (KESTRIN_PG_PORT, KESTRIN_PG_PASSWORD) point at it. Its end
+// restores the settings and stops the server.
 class OwnPostgresServer {
   public:
-    OwnPostgresServer(const QString& folder, const QString& port);
+    OwnPostgresServer();
     ~OwnPostgresServer();
     OwnPostgresServer(const OwnPostgresServer&) = delete;
     OwnPostgresServer& operator=(const OwnPostgresServer&) = delete;
     // Whether it started.
     bool running() const { return m_running; }
-    // Stops the server hard, as a power failure does; resume() starts it again.
+    QString port() const { return m_port; }
+    // Stops the server hard, as a power failure does; resume() starts it again on its port.
     bool halt();
     bool resume();
 

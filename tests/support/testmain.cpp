@@ -2,11 +2,14 @@
 // temporary folder, Qt runs on the offscreen platform with Danish standard buttons, and
 // message boxes are captured rather than shown.
 #include "messagebox.h"
+#include "testenv.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -15,6 +18,12 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_DIRS", QDir(settings.path()).filePath(QStringLiteral("machine")).toUtf8());
     // The user's private data (the recovery file of a run in progress) likewise.
     qputenv("XDG_DATA_HOME", QDir(settings.path()).filePath(QStringLiteral("data")).toUtf8());
+    // The servers of this ctest run that the test asks for.
+    QString error;
+    if (!useTestRunServers(&error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
