@@ -55,29 +55,28 @@ ctest_run() {
   return 1
 }
 
-# The folder of this ctest run, made (owner only, others may pass through to the servers'
-# folders in it) when it does not exist yet.
-run_folder() {
-  local run folder
-  run="$(ctest_run)" || return 1
-  folder="/tmp/kestrin-test-run-${run/ /-}"
-  mkdir -p -m 0711 "$folder"
-  if [ ! -O "$folder" ] || [ -L "$folder" ]; then
-    echo "$folder is not this user's own folder" >&2
+# Makes folder $1 with mode $2 when it does not exist yet, and prints it; fails when it is
+# not this user's own folder (another user's, or a link planted in /tmp).
+own_folder() {
+  mkdir -p -m "$2" "$1"
+  if [ ! -O "$1" ] || [ -L "$1" ]; then
+    echo "$1 is not this user's own folder" >&2
     return 1
   fi
-  printf '%s\n' "$folder"
+  printf '%s\n' "$1"
+}
+
+# The folder of this ctest run: the owner's alone, but others may pass through to the
+# servers' folders in it.
+run_folder() {
+  local run
+  run="$(ctest_run)" || return 1
+  own_folder "/tmp/kestrin-test-run-${run/ /-}" 0711
 }
 
 # The folder of the ports' holdings, this user's own.
 holdings_folder() {
-  local folder="/tmp/kestrin-test-ports-$(id -u)"
-  mkdir -p -m 0700 "$folder"
-  if [ ! -O "$folder" ] || [ -L "$folder" ]; then
-    echo "$folder is not this user's own folder" >&2
-    return 1
-  fi
-  printf '%s\n' "$folder"
+  own_folder "/tmp/kestrin-test-ports-$(id -u)" 0700
 }
 
 # Removes what runs and servers whose owners have ended left behind: their servers are
