@@ -137,55 +137,6 @@ BackupOutcome backupPostgreSQL(const QString& databaseFolder, const QString& fil
 
 } // namespace
 
-ConnectionValues parseConnectionString(const QString& connection)
-{
-    ConnectionValues v;
-    qsizetype i = 0;
-    while (i < connection.size()) {
-        const qsizetype eq = connection.indexOf(u'=', i);
-        if (eq < 0)
-            break;
-        const QString key = connection.mid(i, eq - i).trimmed().toLower();
-        QString value;
-        qsizetype j = eq + 1;
-        while (j < connection.size() && connection[j].isSpace())
-            ++j;
-        if (j < connection.size() && connection[j] == u'{') {
-            for (++j; j < connection.size(); ++j) {
-                if (connection[j] == u'}') {
-                    if (j + 1 < connection.size() && connection[j + 1] == u'}') {
-                        value += u'}';
-                        ++j;
-                        continue;
-                    }
-                    ++j;
-                    break;
-                }
-                value += connection[j];
-            }
-            const qsizetype semi = connection.indexOf(u';', j);
-            i = semi < 0 ? connection.size() : semi + 1;
-        } else {
-            const qsizetype semi = connection.indexOf(u';', j);
-            value = connection.mid(j, (semi < 0 ? connection.size() : semi) - j).trimmed();
-            i = semi < 0 ? connection.size() : semi + 1;
-        }
-        if (key == u"server" || key == u"servername" || key == u"host")
-            v.host = value;
-        else if (key == u"port")
-            v.port = value;
-        else if (key == u"database" || key == u"dbname")
-            v.database = value;
-        else if (key == u"uid" || key == u"username" || key == u"user")
-            v.user = value;
-        else if (key == u"pwd" || key == u"password")
-            v.password = value;
-        else if (key == u"sslmode")
-            v.sslmode = value;
-    }
-    return v;
-}
-
 BackupOutcome DoBackupTo(SQLHENV env, SQLHDBC dbc, const QString& databaseFolder,
                          const QString& target)
 {

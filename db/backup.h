@@ -10,6 +10,8 @@
 // A failure leaves any earlier file of the target's name untouched. A target that is a device
 // or a pipe is not replaced: the checked copy is written into it.
 
+#include "connectionstring.h"
+
 #include <QString>
 #include <sql.h>
 
@@ -22,9 +24,3 @@ struct BackupOutcome {
 // installation's connection values are formed with (the start-up folder).
 BackupOutcome DoBackupTo(SQLHENV env, SQLHDBC dbc, const QString& databaseFolder,
                          const QString& target);
-
-// The values of an ODBC connection string by lower-case key; values in braces unwrapped.
-struct ConnectionValues {
-    QString host, port, database, user, password, sslmode;
-};
-ConnectionValues parseConnectionString(const QString& connection);

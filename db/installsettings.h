@@ -4,6 +4,8 @@
 // at start-up and used only to build the connection string; the password is never shown
 // or logged.
 
+#include "connectionstring.h"
+
 #include <QString>
 
 struct InstallSettings {
@@ -29,24 +31,3 @@ QString workgroupFileIn(const QString& folder);
 QString installSettingsFile();
 // Whether the settings set a connection string template of their own.
 bool installSettingsHaveConnection();
-
-// The four values of a connection string template, in the order of its "%s".
-enum class ConnectionValue { Database, Workgroup, User, Password, None };
-
-// The first value that the template uses and that its driver cannot be given as one value,
-// or None. A value that holds ';', braces or blanks at its ends needs braces around it,
-// and not every driver reads them: the SQLite3 driver reads none (everything after a ';'
-// would become keys of their own), psqlODBC only around the password (its user name would
-// arrive with the braces). A NUL ends the string early for every driver.
-ConnectionValue uncarriedConnectionValue(const QString& templ, const QString& database,
-                                         const QString& workgroup, const QString& user,
-                                         const QString& password);
-
-// Fills the template's four "%s" in order; "%1" to "%4" name a value by its place, so a
-// template for a database server can leave out the two file paths. A value that holds ';', braces
-// or blanks at its ends is enclosed in braces (inner '}' doubled) so it stays one value. When
-// the driver cannot carry a value the template uses (uncarriedConnectionValue), the result is
-// empty: no connection is made with a string whose keys a value could have changed.
-QString formatConnectionString(const QString& templ, const QString& database,
-                               const QString& workgroup, const QString& user,
-                               const QString& password);

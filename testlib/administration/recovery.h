@@ -5,36 +5,13 @@
 // program that ends before the run does (a crash, a power cut) finds the file at its next
 // start and offers to continue the run where it stopped.
 //
-// The file: a header line "KESTRIN-RECOVERY <version> <body length> <SHA-256 of the body
-// in hex>" and the body, lines of "key=value" in a fixed order with the values
-// percent-encoded. A file whose header, length, checksum or any value is not as written
-// is damaged and never trusted.
+// The file's bytes: recoveryformat.h.
 
-#include "records.h"
+#include "recoveryformat.h"
 
-#include <QByteArray>
 #include <QString>
 
 struct RunModel;
-
-constexpr int kRecoveryVersion = 1;
-
-// What a recovery file holds: enough to open the test-run window where the run stopped.
-struct RecoveryRecord {
-    int runType = 1; // 1 on screen, 2 paper form
-    TestPersonRecord person;
-    int item = 1;        // the item the run continues at (the paper form's cursor)
-    int highestItem = 0; // the highest item answered on the item pages
-    QByteArray exampleAnswers = "999";
-    QByteArray answers; // 176 characters, position 0..175
-};
-
-bool operator==(const RecoveryRecord& a, const RecoveryRecord& b);
-
-// The file's bytes for a record.
-QByteArray encodeRecovery(const RecoveryRecord& record);
-// The record in a file's bytes; false when the bytes are damaged in any way.
-bool decodeRecovery(const QByteArray& bytes, RecoveryRecord* record);
 
 // The record of a run in progress, from the run's model.
 RecoveryRecord recoveryOf(const RunModel& m);

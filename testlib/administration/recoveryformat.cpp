@@ -1,0 +1,156 @@
+#include "recoveryformat.h"
+
+#include <QCryptographicHash>
+#include <QList>
+#include <QStringDecoder>
+
+namespace {
+
+constexpr char kMagic[] = "KESTRIN-RECOVERY";
+constexpr int kMaxTextLength = 49;
+
+// The body's keys, in the order they are written and must be read.
+const char* const kKeys[] = {"runType",    "NAME",        "SZID",    "SEX",       "AGE",
+                             "TESTLEADER", "EXTRA2",      "OTHER",   "inpatient", "testDate",
+                             "item",       "highestItem", "example", "answers"};
+constexpr int kKeyCount = sizeof(kKeys) / sizeof(kKeys[0]);
+
+QByteArray text(const QString& s)
+{
+    return s.toUtf8().toPercentEncoding();
+}
+
+QByteArray number(int n)
+{
+    return QByteArray::number(n);
+}
+
+bool toInt(const QByteArray& v, int low, int high, int* out)
+{
+    // Digits only, with an optional minus sign: no blanks, no plus sign.
+    if (v.isEmpty() || v.size() > 11)
+        return false;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const char c = v[i];
+        if (!(c >= '0' && c <= '9') && !(i == 0 && c == '-' && v.size() > 1))
+            return false;
+    }
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    if (!ok || n < low || n > high)
+        return false;
+    *out = n;
+    return true;
+}
+
+bool toText(const QByteArray& v, QString* out)
+{
+    const QByteArray raw = QByteArray::fromPercentEncoding(v);
+    // Every character, a leading U+FEFF (byte-order mark) too.
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QString s = decode(raw);
+    // Invalid UTF-8 does not survive the round trip.
+    if (s.toUtf8() != raw || s.size() > kMaxTextLength || s.contains(QChar(0)))
+        return false;
+    *out = s;
+    return true;
+}
+
+bool answerCharacters(const QByteArray& v, qsizetype length)
+{
+    if (v.size() != length)
+        return false;
+    for (const char c : v)
+        if (c != kAnswerTrue && c != kAnswerFalse && c != kAnswerNone)
+            return false;
+    return true;
+}
+
+QByteArray checksum(const QByteArray& body)
+{
+    return QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex();
+}
+
+bool decodeBody(const QByteArray& body, RecoveryRecord* r)
+{
+    if (!body.endsWith('\n'))
+        return false;
+    const QList<QByteArray> lines = body.chopped(1).split('\n');
+    if (lines.size() != kKeyCount)
+        return false;
+    QByteArray v[kKeyCount];
+    for (int i = 0; i < kKeyCount; ++i) {
+        const QByteArray key = QByteArray(kKeys[i]) + '=';
+        if (!lines[i].startsWith(key))
+            return false;
+        v[i] = lines[i].mid(key.size());
+    }
+    RecoveryRecord out;
+    TestPersonRecord& p = out.person;
+    const QList<QByteArray> date = v[9].split('-');
+    const bool ok =
+        toInt(v[0], 1, 2, &out.runType) && toText(v[1], &p.NAME) && toText(v[2], &p.SZID) &&
+        toInt(v[3], 0, 2, &p.SEX) && toInt(v[4], 0, 999, &p.AGE) && toText(v[5], &p.TESTLEADER) &&
+        toInt(v[6], 0, 1, &p.EXTRA2) && toText(v[7], &p.OTHER) &&
+        toInt(v[8], 0, 3, &p.inpatientStatus) && date.size() == 3 &&
+        toInt(date[0], 0, 31, &p.testDay) && toInt(date[1], 0, 12, &p.testMonth) &&
+        toInt(date[2], 0, 9999, &p.testYear) && toInt(v[10], 1, kItemCount, &out.item) &&
+        toInt(v[11], 0, kItemCount, &out.highestItem) && answerCharacters(v[12], 3) &&
+        answerCharacters(v[13], kAnswerLength);
+    if (!ok)
+        return false;
+    out.exampleAnswers = v[12];
+    out.answers = v[13];
+    *r = out;
+    return true;
+}
+
+} // namespace
+
+bool operator==(const RecoveryRecord& a, const RecoveryRecord& b)
+{
+    return encodeRecovery(a) == encodeRecovery(b);
+}
+
+QByteArray encodeRecovery(const RecoveryRecord& r)
+{
+    const TestPersonRecord& p = r.person;
+    const QByteArray values[kKeyCount] = {
+        number(r.runType),
+        text(p.NAME),
+        text(p.SZID),
+        number(p.SEX),
+        number(p.AGE),
+        text(p.TESTLEADER),
+        number(p.EXTRA2),
+        text(p.OTHER),
+        number(p.inpatientStatus),
+        number(p.testDay) + '-' + number(p.testMonth) + '-' + number(p.testYear),
+        number(r.item),
+        number(r.highestItem),
+        r.exampleAnswers,
+        r.answers,
+    };
+    QByteArray body;
+    for (int i = 0; i < kKeyCount; ++i)
+        body += QByteArray(kKeys[i]) + '=' + values[i] + '\n';
+    return QByteArray(kMagic) + ' ' + number(kRecoveryVersion) + ' ' + number(int(body.size())) +
+           ' ' + checksum(body) + '\n' + body;
+}
+
+bool decodeRecovery(const QByteArray& bytes, RecoveryRecord* record)
+{
+    const qsizetype end = bytes.indexOf('\n');
+    if (end < 0)
+        return false;
+    const QList<QByteArray> header = bytes.left(end).split(' ');
+    int version = 0;
+    int length = 0;
+    if (header.size() != 4 || header[0] != kMagic || !toInt(header[1], 1, 1000, &version) ||
+        version != kRecoveryVersion || !toInt(header[2], 1, kMaxRecoveryFileSize, &length))
+        return false;
+    const QByteArray body = bytes.mid(end + 1);
+    if (body.size() != length || header[3] != checksum(body))
+        return false;
+    return decodeBody(body, record);
+}
