@@ -76,7 +76,7 @@ bool sameFace(const QString& a, const char16_t* b)
 
 QString resolveFace(const QString& face)
 {
-    const QString name = face.trimmed();
+    QString name = face.trimmed();
     if (sameFace(name, u"Arial") || sameFace(name, u"MS Sans Serif") ||
         sameFace(name, u"Helvetica"))
         return QStringLiteral("Liberation Sans");

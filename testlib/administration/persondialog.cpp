@@ -132,7 +132,7 @@ PersonDialog::PersonDialog(TestPersonRecord& person, std::function<int()> update
     const QFont font = controlFont();
     setFont(font);
 
-    auto place = [this, &font](QWidget* w, int id, QRect geometry) {
+    auto place = [&font](QWidget* w, int id, QRect geometry) {
         w->setObjectName(controlName(id));
         w->setFont(font);
         w->setGeometry(geometry);
