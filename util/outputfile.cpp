@@ -198,7 +198,8 @@ bool OutputFile::createTemporary(const QString& folder, const QString& name)
     const QString prefix = QStringLiteral(".%1.").arg(name);
     removeAbandoned(folder, prefix);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray pattern = QFile::encodeName(QDir(folder).filePath(prefix + QStringLiteral("XXXXXX")));
+        QByteArray pattern =
+            QFile::encodeName(QDir(folder).filePath(prefix + QStringLiteral("XXXXXX")));
         // mkostemp makes the file owner-only, whatever the umask.
         const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd < 0)
