@@ -31,6 +31,13 @@ int backupCommand(const QStringList& args)
         return 1;
     const BackupOutcome outcome =
         DoBackupTo(connection.env, connection.dbc, QDir::currentPath(), target);
+    if (!outcome.liveFile.isEmpty()) {
+        std::fprintf(stderr,
+                     "kestrin-admin: backup: sikkerhedskopien kan ikke gemmes som %s: det er den "
+                     "samme fil som %s, som installationen arbejder med. Vælg et andet filnavn.\n",
+                     qPrintable(target), qPrintable(outcome.liveFile));
+        return 1;
+    }
     if (!outcome.ok) {
         std::fprintf(stderr, "kestrin-admin: backup: %s\n", qPrintable(outcome.error));
         return 1;

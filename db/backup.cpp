@@ -4,10 +4,18 @@
 #include "odbc.h"
 #include "outputfile.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <sys/stat.h>
 
 namespace {
+
+std::function<void(const QString&)>& copyWrittenHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
 
 QString dbmsName(SQLHDBC dbc)
 {
@@ -16,6 +24,40 @@ QString dbmsName(SQLHDBC dbc)
     if (!db::fetched(SQLGetInfo(dbc, SQL_DBMS_NAME, name, sizeof name, &length)))
         return {};
     return QString::fromLatin1(name);
+}
+
+// The files a backup must never replace: the database file the SQLite connection has open
+// and the installation's database and workgroup files in its folder.
+QStringList liveFiles(SQLHDBC dbc, const QString& databaseFolder, bool sqlite)
+{
+    QStringList files{databaseFileIn(databaseFolder), workgroupFileIn(databaseFolder)};
+    if (!sqlite)
+        return files;
+    db::Statement stmt(dbc);
+    db::LongTextColumn file;
+    if (stmt.valid() &&
+        db::succeeded(db::execDirect(stmt, QStringLiteral("PRAGMA database_list"))) &&
+        db::succeeded(file.bind(stmt, 3)))
+        while (db::fetched(SQLFetch(stmt)))
+            if (!file.value().isEmpty())
+                files << file.value();
+    return files;
+}
+
+// The live file that `target` already is (the same device and inode, so also through a
+// symbolic or hard link or another spelling of the path); empty when it is none of them.
+QString liveFileAt(const QString& target, const QStringList& live)
+{
+    struct stat t = {};
+    if (::stat(QFile::encodeName(target).constData(), &t) != 0)
+        return {};
+    for (const QString& file : live) {
+        struct stat s = {};
+        if (::stat(QFile::encodeName(file).constData(), &s) == 0 && s.st_dev == t.st_dev &&
+            s.st_ino == t.st_ino)
+            return file;
+    }
+    return {};
 }
 
 QString diagnostic(SQLHENV env, SQLHDBC dbc, SQLHSTMT stmt)
@@ -76,8 +118,11 @@ bool checkSQLiteCopy(SQLHENV env, SQLHDBC dbc, const QString& path, QString* err
 BackupOutcome backupSQLite(SQLHENV env, SQLHDBC dbc, const QString& copy)
 {
     BackupOutcome outcome;
-    outcome.ok = execWithPath(env, dbc, QStringLiteral("VACUUM INTO ?"), copy, &outcome.error) &&
-                 checkSQLiteCopy(env, dbc, copy, &outcome.error);
+    if (!execWithPath(env, dbc, QStringLiteral("VACUUM INTO ?"), copy, &outcome.error))
+        return outcome;
+    if (copyWrittenHook())
+        copyWrittenHook()(copy);
+    outcome.ok = checkSQLiteCopy(env, dbc, copy, &outcome.error);
     return outcome;
 }
 
@@ -137,10 +182,19 @@ BackupOutcome backupPostgreSQL(const QString& databaseFolder, const QString& fil
 
 } // namespace
 
+void backuptest::setCopyWrittenHook(std::function<void(const QString& copy)> hook)
+{
+    copyWrittenHook() = std::move(hook);
+}
+
 BackupOutcome DoBackupTo(SQLHENV env, SQLHDBC dbc, const QString& databaseFolder,
                          const QString& target)
 {
     BackupOutcome outcome;
+    const bool postgres = dbmsName(dbc).contains(u"PostgreSQL", Qt::CaseInsensitive);
+    outcome.liveFile = liveFileAt(target, liveFiles(dbc, databaseFolder, !postgres));
+    if (!outcome.liveFile.isEmpty())
+        return outcome;
     // The copy is made under a name of its own beside the target, so the move is one step
     // on the same file system and an unfinished copy never carries the target's name. A
     // device or a pipe gets the copy once it is checked, built in the database's folder.
@@ -150,8 +204,7 @@ BackupOutcome DoBackupTo(SQLHENV env, SQLHDBC dbc, const QString& databaseFolder
         outcome.error = file.errorString();
         return outcome;
     }
-    const QString engine = dbmsName(dbc);
-    if (engine.contains(u"PostgreSQL", Qt::CaseInsensitive))
+    if (postgres)
         outcome = backupPostgreSQL(databaseFolder, file.temporaryPath());
     else
         outcome = backupSQLite(env, dbc, file.temporaryPath());

@@ -20,6 +20,11 @@ void DoBackupDatabase()
     const BackupOutcome outcome = DoBackupTo(a.env, a.dbc, a.startDirectory, path);
     if (outcome.ok)
         pMessage(a.mainWindow, 12);
+    else if (!outcome.liveFile.isEmpty())
+        pMessage(a.mainWindow,
+                 pStr(5160).arg(QDir::toNativeSeparators(path),
+                                QDir::toNativeSeparators(outcome.liveFile)),
+                 tessutil::MsgIconWarning);
     else
         tessutil::messageBox(nullptr, outcome.error, pStr(5142), tessutil::MsgIconInformation);
 }

@@ -3,10 +3,12 @@
 // every person committed before it began; a PostgreSQL archive restores with pg_restore; a
 // failed backup (or export) into a full file system leaves the earlier file untouched.
 #include "backup.h"
+#include "odbc.h"
 #include "testenv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -151,6 +153,149 @@ TEST(Backup, ATargetThatCannotBeWrittenIsReportedAndNothingIsLeft)
     ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
     EXPECT_TRUE(inspect(odd).startsWith(QStringLiteral("ok|")));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM SEC")), QStringLiteral("0"));
+}
+
+QStringList entries(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                               QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+TEST(Backup, ATargetThatIsTheDatabaseOrItsWorkgroupFileIsRefused)
+{
+    auto db = TestDatabase::create(Engine::SQLite);
+    ASSERT_TRUE(db);
+    const QDir folder(db->folder());
+    const QString database = folder.filePath(QStringLiteral("KESTRIN.mdb"));
+    const QString workgroup = folder.filePath(QStringLiteral("vadiv.mdw"));
+    {
+        QFile file(workgroup);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("workgroup");
+    }
+    ASSERT_TRUE(folder.mkdir(QStringLiteral("x")));
+    QTemporaryDir elsewhere;
+    const QString link = elsewhere.filePath(QStringLiteral("link.mdb"));
+    const QString workgroupLink = elsewhere.filePath(QStringLiteral("link.mdw"));
+    const QString hardLink = elsewhere.filePath(QStringLiteral("hard.mdb"));
+    ASSERT_TRUE(QFile::link(database, link));
+    ASSERT_TRUE(QFile::link(workgroup, workgroupLink));
+    ASSERT_EQ(
+        ::link(QFile::encodeName(database).constData(), QFile::encodeName(hardLink).constData()),
+        0);
+    const auto databaseId = fileIdentity(database);
+    const auto workgroupId = fileIdentity(workgroup);
+    const QStringList folderBefore = entries(folder.path());
+    const QStringList elsewhereBefore = entries(elsewhere.path());
+
+    struct Case {
+        QString target, live;
+    };
+    const Case cases[] = {
+        {database, database},
+        {folder.filePath(QStringLiteral("x/../KESTRIN.mdb")), database},
+        {folder.path() + QStringLiteral("//./KESTRIN.mdb"), database},
+        {link, database},
+        {hardLink, database},
+        {workgroup, workgroup},
+        {workgroupLink, workgroup},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        const BackupOutcome outcome = DoBackupTo(db->env(), db->dbc(), db->folder(), c.target);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(fileIdentity(outcome.liveFile), fileIdentity(c.live))
+            << outcome.liveFile.toStdString();
+    }
+    // The same through kestrin-admin, with names relative to the installation folder.
+    for (const QString& target :
+         {QStringLiteral("KESTRIN.mdb"), QStringLiteral("./x/../KESTRIN.mdb"),
+          QStringLiteral("vadiv.mdw"), link}) {
+        SCOPED_TRACE(target.toStdString());
+        const ToolRun run = admin(db->folder(), {QStringLiteral("backup"), target});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(run.err.contains(target + QStringLiteral(": det er den samme fil som")))
+            << run.err.toStdString();
+    }
+
+    // Both files are where they were, unchanged, and the open connection still writes.
+    EXPECT_EQ(fileIdentity(database), databaseId);
+    EXPECT_EQ(fileIdentity(workgroup), workgroupId);
+    QFile file(workgroup);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("workgroup"));
+    {
+        db::Statement stmt(db->dbc());
+        ASSERT_TRUE(stmt.valid());
+        EXPECT_TRUE(db::succeeded(db::execDirect(
+            stmt, QStringLiteral("INSERT INTO PERSONALDATA (ID, NAME) VALUES (5, 'efter')"))));
+    }
+    EXPECT_EQ(inspect(database), QStringLiteral("ok|1|0"));
+    EXPECT_EQ(entries(folder.path()), folderBefore);
+    EXPECT_EQ(entries(elsewhere.path()), elsewhereBefore);
+}
+
+// Damages done to the SQLite copy between its writing and its check.
+void overwriteFrom(const QString& path, qint64 offset, qint64 bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(offset));
+    file.write(QByteArray(bytes, char(0xA5)));
+}
+
+TEST(Backup, ACopyThatFailsItsCheckNeverReplacesTheEarlierBackup)
+{
+    auto db = TestDatabase::create(Engine::SQLite);
+    ASSERT_TRUE(db);
+    // Enough persons for the copy to span many pages.
+    for (int id = 1; id <= 300; ++id)
+        ASSERT_TRUE(db->exec(
+            QStringLiteral("INSERT INTO PERSONALDATA (ID, NAME, OTHER) VALUES (%1, 'Person %1', "
+                           "'%2')")
+                .arg(id)
+                .arg(QString(40, u'x'))));
+    QTemporaryDir target;
+    const QString copy = target.filePath(QStringLiteral("KESTRIN_backup.mdb"));
+    {
+        QFile earlier(copy);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier backup");
+    }
+    struct Damage {
+        const char* name;
+        std::function<void(const QString&)> apply;
+    };
+    const Damage damages[] = {
+        {"the schema page overwritten", [](const QString& p) { overwriteFrom(p, 100, 4000); }},
+        {"a table page overwritten",
+         [](const QString& p) { overwriteFrom(p, QFileInfo(p).size() / 2, 8192); }},
+        {"cut to half", [](const QString& p) { QFile::resize(p, QFileInfo(p).size() / 2); }},
+        {"emptied", [](const QString& p) { QFile::resize(p, 0); }},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        bool damaged = false;
+        backuptest::setCopyWrittenHook([&](const QString& path) {
+            damage.apply(path);
+            damaged = true;
+        });
+        const BackupOutcome outcome = DoBackupTo(db->env(), db->dbc(), db->folder(), copy);
+        backuptest::setCopyWrittenHook({});
+        EXPECT_TRUE(damaged);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_FALSE(outcome.error.isEmpty());
+        QFile earlier(copy);
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(earlier.readAll() == "an earlier backup") << "the earlier backup was replaced";
+        EXPECT_EQ(entries(target.path()), QStringList{QStringLiteral("KESTRIN_backup.mdb")});
+    }
+    // Undamaged, the same copy passes and takes the name.
+    const BackupOutcome outcome = DoBackupTo(db->env(), db->dbc(), db->folder(), copy);
+    ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+    EXPECT_EQ(inspect(copy, 1000), QStringLiteral("ok|300|300"));
 }
 
 // Runs `script` as root in a private mount namespace with a small, full file system at $1

@@ -6,6 +6,7 @@
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "modal.h"
+#include "odbc.h"
 #include "programfixture.h"
 #include "pstrings.h"
 
@@ -338,6 +339,51 @@ TEST_F(ExportWindow, BackupWritesTheProposedNameBesideTheDatabase)
     pressKey(Qt::Key_S, Qt::AltModifier);
     EXPECT_TRUE(takeMessages().isEmpty());
     EXPECT_EQ(QDir::currentPath(), app().startDirectory);
+}
+
+TEST_F(ExportWindow, BackupOntoTheOpenDatabaseOrItsWorkgroupFileIsRefused)
+{
+    addPerson(1, QStringLiteral("Bo"), 1, 40, QStringLiteral("2024-03-01"), 1, true);
+    const QString database = startFile(QStringLiteral("KESTRIN.mdb"));
+    const QString workgroup = startFile(QStringLiteral("vadiv.mdw"));
+    {
+        QFile file(workgroup);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("workgroup");
+    }
+    ASSERT_TRUE(QFile::link(database, startFile(QStringLiteral("link.mdb"))));
+    const auto databaseId = fileIdentity(database);
+    const auto workgroupId = fileIdentity(workgroup);
+    open();
+    // The user confirms the replacement the dialog asks about; the backup then refuses.
+    for (const QString& answer : {QStringLiteral("KESTRIN.mdb"), QStringLiteral("./KESTRIN"),
+                                  QStringLiteral("link.mdb"), QStringLiteral("vadiv.mdw")}) {
+        SCOPED_TRACE(answer.toStdString());
+        setNextFileAnswer(answer);
+        setNextAnswer(tessutil::IdYes);
+        pressKey(Qt::Key_S, Qt::AltModifier);
+        const auto messages = takeMessages();
+        ASSERT_EQ(messages.size(), 2);
+        EXPECT_TRUE(messages[0].text.endsWith(u"Vil du erstatte den?"));
+        const QString chosen = QDir::toNativeSeparators(
+            QDir(app().startDirectory).absoluteFilePath(answer) +
+            (answer.endsWith(u"KESTRIN") ? QStringLiteral(".mdb") : QString()));
+        EXPECT_TRUE(messages[1].text.startsWith(QStringLiteral("Sikkerhedskopien kan ikke gemmes "
+                                                               "som %1: det er den samme fil som ")
+                                                    .arg(chosen)))
+            << messages[1].text.toStdString();
+        EXPECT_EQ(messages[1].caption, u"KESTRIN");
+        EXPECT_EQ(messages[1].owner, window->objectName());
+        EXPECT_EQ(window->focusWidget(), list());
+    }
+    EXPECT_EQ(fileIdentity(database), databaseId);
+    EXPECT_EQ(fileIdentity(workgroup), workgroupId);
+    // The program's connection still writes to its database.
+    db::Statement stmt(app().dbc);
+    ASSERT_TRUE(stmt.valid());
+    EXPECT_TRUE(db::succeeded(db::execDirect(
+        stmt, QStringLiteral("UPDATE PERSONALDATA SET NAME = 'Bo Berg' WHERE ID = 1"))));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NAME FROM PERSONALDATA")), u"Bo Berg");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <atomic>
+#include <sys/stat.h>
 #include <unistd.h>
 
 const char* engineName(Engine e)
@@ -361,4 +362,12 @@ int serverProcessOf(SQLHDBC dbc)
 bool endServerProcess(TestDatabase& db, int pid)
 {
     return db.scalar(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)) == u"1";
+}
+
+std::pair<quint64, quint64> fileIdentity(const QString& path)
+{
+    struct stat s = {};
+    if (::stat(QFile::encodeName(path).constData(), &s) != 0)
+        return {0, 0};
+    return {quint64(s.st_dev), quint64(s.st_ino)};
 }

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <memory>
 #include <sql.h>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <string>
@@ -126,6 +127,10 @@ class OwnPostgresServer {
     QByteArray m_savedPort, m_savedPassword;
     bool m_portWasSet = false, m_passwordWasSet = false;
 };
+
+// The device and inode of the file a path leads to, through links; {0, 0} when there is
+// none. Two paths of one file have the same identity, a file replaced by another a new one.
+std::pair<quint64, quint64> fileIdentity(const QString& path);
 
 // Whether the tests' PostgreSQL server is running (KESTRIN_PG_PORT is set).
 bool postgresAvailable();
