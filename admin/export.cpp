@@ -3,8 +3,9 @@
 // FILE. A regular FILE is replaced only when the export is complete, so a failed nightly run
 // leaves the last good file in place; a device or a pipe is written straight through.
 //
-// Exit codes: 0 written; 4 written, but a norm lookup failed (those base rates are 0 before
-// the adjustments); 1 the database or the output failed (FILE untouched); 2 wrong arguments.
+// Exit codes: 0 written; 4 written, but rows whose stored answers are damaged were left out
+// (each named on standard error) or a norm lookup failed (those base rates are 0 before the
+// adjustments); 1 the database or the output failed (FILE untouched); 2 wrong arguments.
 #include "admincommands.h"
 #include "commandline.h"
 #include "connection.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int kExitNormFailed = 4;
+constexpr int kExitIncomplete = 4;
 
 void complain(const QString& text)
 {
@@ -36,8 +37,9 @@ int exportCommand(const QStringList& args)
             "linjeskift CR LF. Uden -o, og med -o -, skrives til standard output.\n"
             "Grupper: 0 navn, 1 alder, 2 køn, 3 teststed, 4 indlæggelse, 5 testleder, "
             "6 i øvrigt, 7 testdato, 8 svar på item 1-175, 9 råscorer, 10 base rates.\n"
-            "Afslutningskode: 0 skrevet, 4 skrevet men et normopslag mislykkedes, 1 database "
-            "eller fil fejlede (FIL uændret), 2 forkerte argumenter."));
+            "Afslutningskode: 0 skrevet, 4 skrevet men besvarelser med beskadigede svar er "
+            "udeladt eller et normopslag mislykkedes, 1 database eller fil fejlede (FIL "
+            "uændret), 2 forkerte argumenter."));
     const QCommandLineOption groupsOption(
         QStringLiteral("groups"),
         QStringLiteral("Grupper adskilt af komma (0 til 10), eller all (standard)."),
@@ -116,6 +118,14 @@ int exportCommand(const QStringList& args)
     if (result.testsWithFailedLookup > 0)
         complain(QStringLiteral("normopslaget mislykkedes for %1 tests.")
                      .arg(result.testsWithFailedLookup));
+    for (const int id : result.damagedRows)
+        complain(QStringLiteral("testperson %1: de gemte svar er beskadigede (de skal være 176 "
+                                "tegn med svarene 1, 2 eller 9 på item 1 til 175); ikke "
+                                "eksporteret.")
+                     .arg(id));
+    if (!result.damagedRows.empty())
+        complain(QStringLiteral("%1 besvarelser med beskadigede svar er udeladt.")
+                     .arg(result.damagedRows.size()));
     complain(QStringLiteral("%1 tests eksporteret.").arg(result.rows));
-    return result.testsWithFailedLookup > 0 ? kExitNormFailed : 0;
+    return result.testsWithFailedLookup > 0 || !result.damagedRows.empty() ? kExitIncomplete : 0;
 }

@@ -16,6 +16,7 @@
 #include "odbc.h"
 #include "personrow.h"
 #include "scoring.h"
+#include "storedrow.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -105,7 +106,7 @@ int readCompletedAnswers(const AdminConnection& c, int id, QByteArray* answers)
     }
     if (mode.get() != 9)
         return 9;
-    *answers = text.value().toLatin1();
+    *answers = text.bytes();
     return 1;
 }
 
@@ -185,6 +186,21 @@ int reportCommand(const QStringList& args)
         return fail(1, QStringLiteral("testperson %1 har ingen afsluttet test.").arg(id));
     if (answersRead != 1)
         return 1;
+    if (!isStoredAnswerForm(answers))
+        return fail(1, QStringLiteral("testperson %1: de gemte svar er beskadigede (de skal være "
+                                      "176 tegn med svarene 1, 2 eller 9 på item 1 til 175); "
+                                      "rapporten er ikke skrevet.")
+                           .arg(id));
+    if (!isSexCode(person.SEX))
+        fail(0, QStringLiteral("advarsel: testperson %1 har køn %2 gemt, som ikke er en gyldig "
+                               "kode; scoret som kvinde.")
+                    .arg(id)
+                    .arg(person.SEX));
+    if (!isInpatientCode(person.inpatientStatus))
+        fail(0, QStringLiteral("advarsel: testperson %1 har indlæggelse %2 gemt, som ikke er en "
+                               "gyldig kode; scoret som ambulant.")
+                    .arg(id)
+                    .arg(person.inpatientStatus));
 
     bool normFailed = false;
     const ScoringContext context = connection.scoringContext([&normFailed](const QString& text) {

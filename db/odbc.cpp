@@ -130,6 +130,13 @@ QString LongTextColumn::value() const
     return decode(data, indicator, sizeof data);
 }
 
+QByteArray LongTextColumn::bytes() const
+{
+    if (indicator == SQL_NULL_DATA)
+        return {};
+    return QByteArray(data, qsizetype(strnlen(data, sizeof data)));
+}
+
 SQLRETURN IntColumn::bind(SQLHSTMT stmt, SQLUSMALLINT column)
 {
     return SQLBindCol(stmt, column, SQL_C_LONG, &value, 0, &indicator);

@@ -81,6 +81,9 @@ struct LongTextColumn {
     SQLLEN indicator = 0;
     SQLRETURN bind(SQLHSTMT stmt, SQLUSMALLINT column);
     QString value() const;
+    // The bytes as the driver gave them, for codes such as the answer string; NULL gives a
+    // null array, an empty value an empty one.
+    QByteArray bytes() const;
 };
 
 struct IntColumn {

@@ -86,6 +86,18 @@ class ExportDialog : public QDialog {
     QListWidget* m_list = nullptr;
 };
 
+QString damagedRowsText(const std::vector<int>& ids)
+{
+    // The first IDs name the rows to look at; a long list would not fit the box.
+    constexpr size_t kNamed = 20;
+    QStringList named;
+    for (size_t i = 0; i < ids.size() && i < kNamed; ++i)
+        named << QString::number(ids[i]);
+    if (ids.size() > kNamed)
+        named << QStringLiteral("...");
+    return pStr(5161).arg(ids.size()).arg(named.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 void DoExportDialog()
@@ -177,5 +189,7 @@ void DoExportToChosenFile(QWidget* dialog, const QList<int>& selected)
         pMessage(dialog, withName(5138, QString::number(result.replacedFields)));
     if (result.testsWithFailedLookup > 0)
         pMessage(dialog, withName(5139, QString::number(result.testsWithFailedLookup)));
+    if (!result.damagedRows.empty())
+        pMessage(dialog, damagedRowsText(result.damagedRows), tessutil::MsgIconWarning);
     tessutil::openInViewer(QFileInfo(path).absoluteFilePath());
 }

@@ -36,4 +36,9 @@ enum QStringId : int {
     StrTestAuthors = 5251,
     // A completed run that could not be stored, kept on the workstation.
     StrRunKept = 5404,
+    // A stored test whose answers are not in the stored form, and person codes outside
+    // their ranges, pointed out where the stored result is shown.
+    StrAnswersDamaged = 5420,
+    StrSexCodeOdd = 5421,
+    StrInpatientCodeOdd = 5422,
 };

@@ -2,6 +2,7 @@
 
 #include "batchscoring.h"
 #include "odbc.h"
+#include "storedrow.h"
 
 #include <QIODevice>
 #include <charconv>
@@ -272,11 +273,13 @@ ExportResult exportTests(SQLHENV env, SQLHDBC dbc, const Groups& groups, Encodin
         row.day = date.value.day;
         row.month = date.value.month;
         row.year = date.value.year;
-        row.answers =
-            answers.indicator == SQL_NULL_DATA
-                ? QByteArray()
-                : QByteArray(answers.data, qsizetype(strnlen(answers.data, sizeof answers.data)));
+        row.answers = answers.bytes();
         row.inpatientStatus = status.get();
+        // A damaged answer string would be written and scored as if it were answers.
+        if (!isStoredAnswerForm(row.answers)) {
+            result.damagedRows.push_back(row.id);
+            continue;
+        }
         if (scorer)
             scorer->score(record, row.answers, row.sex, row.inpatientStatus);
         line.clear();

@@ -16,6 +16,7 @@
 #include <functional>
 #include <sql.h>
 #include <string>
+#include <vector>
 
 class QIODevice;
 
@@ -91,15 +92,17 @@ struct ExportResult {
     long rows = 0;                  // data lines written
     long replacedFields = 0;        // fields with a character written as "?"
     long testsWithFailedLookup = 0; // tests whose scoring missed a norm value
+    std::vector<int> damagedRows;   // person IDs of rows left out: answers not in stored form
     bool databaseFailed = false;    // a call failed and was reported
     bool writeFailed = false;       // the output took not every byte
     bool cancelled = false;         // the progress callback asked to stop
 };
 
-// Writes the header and every completed test to `out`. The norm table is read once when a
-// score group is chosen; a test with a missing norm value is scored like the per-test
-// lookups do it, and only the first such test reports through the scoring context (its
-// statements run again for exactly the values that are missing); later ones are counted.
+// Writes the header and every completed test to `out`; a row whose answers are not in the
+// stored form is left out and its person ID listed in the result. The norm table is read once when
+// a score group is chosen; a test with a missing norm value is scored like the per-test lookups do
+// it, and only the first such test reports through the scoring context (its statements run again
+// for exactly the values that are missing); later ones are counted.
 ExportResult exportTests(SQLHENV env, SQLHDBC dbc, const Groups& groups, Encoding encoding,
                          QIODevice& out, const ExportHooks& hooks);
 

@@ -7,6 +7,7 @@
 #include "qstrings.h"
 #include "recovery.h"
 #include "runstate.h"
+#include "storedrow.h"
 #include "tessutil.h"
 #include "testrunwindow.h"
 
@@ -134,6 +135,12 @@ extern "C" int DoVelq_q(QWidget* parentWindow, void* moduleInstance, int runType
     case RunShowResult:
         if (DoReadAnswerRow(MissingRowIsError) != 1) {
             qMessage(parentWindow, 881);
+            return 0;
+        }
+        // A damaged answer string would be scored as if it were answers: not shown at all.
+        if (!isStoredAnswerForm(rs.answers)) {
+            qMessage(parentWindow, qStr(StrAnswersDamaged).arg(rs.personId),
+                     tessutil::MsgIconWarning);
             return 0;
         }
         if (rs.storedMode != 9)

@@ -8,6 +8,7 @@
 #include "reportselection.h"
 #include "resultviewer.h"
 #include "runstate.h"
+#include "storedrow.h"
 #include "testlibscoring.h"
 #include "testrunwindow.h"
 #include "viewersection.h"
@@ -58,6 +59,16 @@ int workAreaBottom()
         return 600;
     const QRect work = screen->availableGeometry();
     return work.y() + work.height();
+}
+
+QStringList resultPageWarnings(const TestPersonRecord& person)
+{
+    QStringList warnings;
+    if (!isSexCode(person.SEX))
+        warnings << qStr(StrSexCodeOdd).arg(person.SEX);
+    if (!isInpatientCode(person.inpatientStatus))
+        warnings << qStr(StrInpatientCodeOdd).arg(person.inpatientStatus);
+    return warnings;
 }
 
 ResultPageLayout resultPageLayout(QSize client)
@@ -183,5 +194,15 @@ void drawResultPageBackground(QPainter& p, int h)
     writeField(p, x, y2, TxtTestDate,
                reportDate(person.testDay, person.testMonth, person.testYear));
     writeField(p, 22, 30 + 2 * th + 6, TxtRemarks, person.OTHER);
+    // Stored codes outside their ranges, in red beside the section list.
+    const QFont warningFont = tessutil::createFont(QStringLiteral("Arial"), 13, 700);
+    const int wh = tessutil::textMetrics(warningFont).height;
+    p.setFont(warningFont);
+    p.setPen(QColor(176, 0, 0));
+    int y = 100;
+    for (const QString& warning : resultPageWarnings(person)) {
+        p.drawText(QPoint(340, y + tessutil::textMetrics(warningFont).ascent), warning);
+        y += wh + 2;
+    }
     p.restore();
 }

@@ -4,11 +4,13 @@
 // "Tilbage". The answers are scored once, when the page is entered; editing the person
 // afterwards changes the header, not the scores.
 
+#include "records.h"
 #include "scorerecord.h"
 
 #include <QObject>
 #include <QRect>
 #include <QSize>
+#include <QStringList>
 
 class QPainter;
 class ResultViewer;
@@ -49,6 +51,10 @@ class ResultPage : public QObject {
     ResultViewer* m_viewer = nullptr;
     ScoreRecord m_scores;
 };
+
+// The warnings the header adds for the person's stored codes that lie outside their ranges
+// (sex, inpatient status), each naming the value and how it was scored; empty when none.
+QStringList resultPageWarnings(const TestPersonRecord& person);
 
 // Draws the page's bands and the person's header: light blue down to h - 80, a white strip
 // of 5 and beige below, the title strip, then name, sex, age, test date and remarks.

@@ -33,7 +33,7 @@ int DoReadAnswerRow(AnswerReadMode mode)
                 storedMode.bind(stmt, 6);
             });
             if (db::fetched(rc)) {
-                rs.answers = answers.value().toLatin1();
+                rs.answers = answers.bytes();
                 rs.kept_TESTDATE[0] = testdate.value.day;
                 rs.kept_TESTDATE[1] = testdate.value.month;
                 rs.kept_TESTDATE[2] = testdate.value.year;

@@ -2,6 +2,7 @@
 // register, the score columns against the per-test norm lookups, the mends (no split rows,
 // code-page replacements counted, one report for many tests with a missing norm value),
 // cancelling, and a failing output or database.
+#include "admintool.h"
 #include "dbconnect.h"
 #include "exportfile.h"
 #include "installsettings.h"
@@ -331,6 +332,58 @@ TEST_P(Export, CancellingStopsAfterTheRowsWritten)
     EXPECT_EQ(buffer.data(), line({"NID", "KON_1M2K"}) + line({"5", "1"}) + line({"5", "1"}));
 }
 
+TEST_P(Export, RowsWithDamagedAnswersAreLeftOutAndNamed)
+{
+    addRegister();
+    // Answer strings that are not a leading character and 175 answers 1, 2 or 9.
+    const QString damaged[] = {
+        QStringLiteral("'9121'"),
+        QStringLiteral("''"),
+        QStringLiteral("NULL"),
+        u'\'' + QString(175, u'2') + u'\'',
+        u'\'' + QString::fromLatin1(kAnswers5a) + QStringLiteral("2'"),
+        QStringLiteral("'0%1x%2'").arg(QString(87, u'1'), QString(87, u'2')),
+        QStringLiteral("'0%1 '").arg(QString(174, u'1')),
+    };
+    std::vector<int> ids;
+    for (const QString& value : damaged) {
+        const int id = 40 + int(ids.size());
+        ids.push_back(id);
+        ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO PERSONALDATA (ID, NAME, SEX, "
+                                            "PASECDATA_COUNT) VALUES (%1, 'Skadet', 1, 1)")
+                                 .arg(id)));
+        ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, "
+                                            "TESTDATE, QUESTIONNUMBER, MODE) VALUES (%1, %2, "
+                                            "'2020-01-01', 175, 9)")
+                                 .arg(id)
+                                 .arg(value)));
+    }
+    const QByteArray file = run(only({GroupName, GroupAnswers, GroupRawScores}));
+    EXPECT_EQ(result.damagedRows, ids);
+    EXPECT_EQ(result.rows, 3);
+    QList<QByteArray> written;
+    for (const auto& fields : rows(file))
+        written << fields.value(0);
+    EXPECT_EQ(written, (QList<QByteArray>{"5", "5", "17"}));
+
+    // The tool writes the other rows, names each row left out and exits 4 with the count.
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("ud.txt"));
+    const ToolRun tool =
+        runAdmin(db->folder(), {QStringLiteral("export"), QStringLiteral("--groups=8"),
+                                QStringLiteral("-o"), out});
+    EXPECT_EQ(tool.code, 4) << tool.err.toStdString();
+    for (const int id : ids)
+        EXPECT_TRUE(tool.err.contains(
+            QStringLiteral("testperson %1: de gemte svar er beskadigede").arg(id)))
+            << tool.err.toStdString();
+    EXPECT_TRUE(tool.err.contains(QStringLiteral("7 besvarelser med beskadigede svar er udeladt.")))
+        << tool.err.toStdString();
+    QFile exported(out);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_EQ(exported.readAll().count("\r\n"), 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Export, testing::Values(Engine::SQLite, Engine::PostgreSQL),
                          engineParamName);
 
@@ -361,8 +414,9 @@ TEST(ExportFailures, AFullOutputStopsTheExport)
         ASSERT_TRUE(
             db->exec(
                 QStringLiteral("INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, MODE) VALUES (%1, "
-                               "'0', 9)")
-                    .arg(id)) &&
+                               "'%2', 9)")
+                    .arg(id)
+                    .arg(QString::fromLatin1(kAnswers5a))) &&
             db->exec(QStringLiteral("INSERT INTO PERSONALDATA (ID, NAME, SEX) VALUES (%1, "
                                     "'P', 1)")
                          .arg(id)));

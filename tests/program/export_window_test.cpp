@@ -249,6 +249,35 @@ TEST_F(ExportWindow, CharactersOutsideTheCodePageAreCountedAndMissingNormsSummed
     EXPECT_TRUE(readFile(startFile(QStringLiteral("ud.txt"))).contains("\n1\t?-test\t"));
 }
 
+TEST_F(ExportWindow, RowsWithDamagedAnswersAreLeftOutAndCounted)
+{
+    addPerson(1, QStringLiteral("Bo"), 1, 40, QStringLiteral("2024-03-01"), 1, true);
+    addPerson(2, QStringLiteral("Kort"), 1, 40, QStringLiteral("2024-03-01"), 1, true);
+    addPerson(3, QStringLiteral("Cy"), 1, 40, QStringLiteral("2024-03-01"), 1, true);
+    addPerson(4, QStringLiteral("Tom"), 1, 40, QStringLiteral("2024-03-01"), 1, true);
+    ASSERT_TRUE(db->exec(
+        QStringLiteral("UPDATE PASECDATA SET ANSWERS = '9121' WHERE PERSONALDATA_ID = 2")));
+    ASSERT_TRUE(
+        db->exec(QStringLiteral("UPDATE PASECDATA SET ANSWERS = NULL WHERE PERSONALDATA_ID = 4")));
+    open();
+    inExportDialog([&](QDialog*, QListWidget* groups, QPushButton* ok) {
+        selectRows(groups, {0, 9});
+        setNextFileAnswer(QStringLiteral("ud.txt"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    const auto messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, u"2 tests er ikke eksporteret, fordi deres gemte svar er "
+                                u"beskadigede (testperson-ID 2, 4). De øvrige tests er skrevet "
+                                u"i filen.");
+    EXPECT_EQ(messages[0].owner, u"exportDialog");
+    const QList<QByteArray> lines = readFile(startFile(QStringLiteral("ud.txt"))).split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[1].startsWith("1\tBo\t"));
+    EXPECT_TRUE(lines[2].startsWith("3\tCy\t"));
+    EXPECT_EQ(takeOpenedFiles(), QStringList{startFile(QStringLiteral("ud.txt"))});
+}
+
 // Clicks the progress dialog's cancel button as soon as it is shown.
 class CancelWhenShown : public QObject {
   public:

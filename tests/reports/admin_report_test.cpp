@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstring>
 #include <fcntl.h>
@@ -377,6 +378,90 @@ TEST_F(AdminReport, ANightlyRunFromCronSaysNothingButItsOwnLines)
         for (const QString& line : r.err.split(u'\n', Qt::SkipEmptyParts))
             EXPECT_TRUE(line.startsWith(QStringLiteral("kestrin-admin"))) << qPrintable(line);
         EXPECT_EQ(command.whole(file("nightly")), "");
+    }
+}
+
+// Stored answer strings that are not 176 characters of a leading character and the answers
+// 1, 2 or 9: each as an SQL value.
+struct DamagedAnswers {
+    const char* name;
+    QByteArray value;
+};
+const DamagedAnswers kDamagedAnswers[] = {
+    {"four characters", "'9121'"},
+    {"empty", "''"},
+    {"NULL", "NULL"},
+    {"175 characters", "'" + QByteArray(175, '2') + "'"},
+    {"177 characters", "'9" + QByteArray(176, '2') + "'"},
+    {"an answer 0", "'9" + QByteArray(87, '1') + "0" + QByteArray(87, '2') + "'"},
+    {"a blank as the last answer", "'9" + QByteArray(174, '1') + " '"},
+};
+
+TEST_F(AdminReport, ADamagedAnswerStringIsRefusedNamingThePerson)
+{
+    for (const DamagedAnswers& damaged : kDamagedAnswers) {
+        SCOPED_TRACE(damaged.name);
+        ASSERT_TRUE(sql(dir.path(), "UPDATE PASECDATA SET ANSWERS = " + damaged.value +
+                                        " WHERE PERSONALDATA_ID = 1;\n"));
+        const ToolRun r = run(dir.path(), {"report", "1", "-o", "out.pdf"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(
+            QStringLiteral("testperson 1: de gemte svar er beskadigede (de skal være 176 tegn")))
+            << qPrintable(r.err);
+        EXPECT_FALSE(QFile::exists(file("out.pdf")));
+    }
+}
+
+TEST_F(AdminReport, CodesOutsideTheirRangesAreWarnedOfAndScoredAsBefore)
+{
+    // The overview of a person with valid codes that score alike.
+    const auto overviewWith = [&](int sex, int status, QString* err) {
+        EXPECT_TRUE(sql(dir.path(), QStringLiteral("UPDATE PERSONALDATA SET SEX = %1, "
+                                                   "PASECDATA_COUNT = %2 WHERE ID = 1;\n")
+                                        .arg(sex)
+                                        .arg(status)
+                                        .toUtf8()));
+        QFile::remove(file("out.pdf"));
+        const ToolRun r = run(dir.path(), {"report", "1", "--sections", "1", "-o", "out.pdf"});
+        EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+        *err = r.err;
+        return readPdf(file("out.pdf")).text(2);
+    };
+    const struct {
+        int sex, status;
+        QStringList warnings;
+        int sameSex, sameStatus; // valid codes that score the same
+    } cases[] = {
+        {2, 1, {}, 2, 1},
+        {0, 0, {}, 2, 0},
+        {7,
+         1,
+         {"advarsel: testperson 1 har køn 7 gemt, som ikke er en gyldig kode; scoret som "
+          "kvinde."},
+         2,
+         1},
+        {1,
+         99,
+         {"advarsel: testperson 1 har indlæggelse 99 gemt, som ikke er en gyldig kode; "
+          "scoret som ambulant."},
+         1,
+         1},
+        {-1, 4, {"har køn -1 gemt", "har indlæggelse 4 gemt"}, 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sex << " " << c.status);
+        QString err, validErr;
+        const QString overview = overviewWith(c.sex, c.status, &err);
+        for (const QString& warning : c.warnings)
+            EXPECT_TRUE(err.contains(warning)) << qPrintable(err);
+        EXPECT_EQ(err.contains(QStringLiteral("advarsel")), !c.warnings.isEmpty())
+            << qPrintable(err);
+        // The page names no status for a code that has no text; every number is the same.
+        const QRegularExpression statusText(QStringLiteral("Indlæggelse:.*Personlighedskode:"));
+        EXPECT_EQ(QString(overview).replace(statusText, QString()).toStdString(),
+                  overviewWith(c.sameSex, c.sameStatus, &validErr)
+                      .replace(statusText, QString())
+                      .toStdString());
     }
 }
 

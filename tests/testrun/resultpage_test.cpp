@@ -341,3 +341,95 @@ TEST_F(ResultPageTest, NewRunsOnScreenAndFromPaperEndOnTheResultPage)
         takeMessages();
     }
 }
+
+// A stored answer string not in the stored form never reaches the scoring: the result is
+// not shown, and the message names the person.
+TEST_F(ResultPageTest, ADamagedAnswerStringIsRefusedNamingThePerson)
+{
+    const struct {
+        const char* name;
+        QString value;
+    } damaged[] = {
+        {"four characters", QStringLiteral("'9121'")},
+        {"empty", QStringLiteral("''")},
+        {"NULL", QStringLiteral("NULL")},
+        {"175 characters", u'\'' + QString(175, u'2') + u'\''},
+        {"177 characters", u'\'' + storedAnswers() + QStringLiteral("2'")},
+        {"an answer x", u'\'' + storedAnswers().replace(100, 1, u'x') + u'\''},
+        {"a blank as the first answer", u'\'' + storedAnswers().replace(1, 1, u' ') + u'\''},
+    };
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.name);
+        ASSERT_TRUE(
+            db->exec(QStringLiteral("UPDATE PASECDATA SET ANSWERS = %1 WHERE PERSONALDATA_ID = 21")
+                         .arg(d.value)));
+        bool opened = false;
+        EXPECT_EQ(runEntry(
+                      5, 21, TestPersonRecord(), *db, &parent, [](TestRunWindow*) {}, &opened),
+                  0);
+        EXPECT_FALSE(opened);
+        const auto boxes = takeMessages();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].text,
+                  QStringLiteral("De gemte svar for testperson 21 er beskadigede og kan ikke "
+                                 "scores: de skal være 176 tegn med svarene 1, 2 eller 9 på item "
+                                 "1 til 175. Resultatet vises ikke."));
+        EXPECT_EQ(boxes[0].owner, QStringLiteral("mainWindow"));
+    }
+}
+
+// A stored sex or inpatient status outside its codes is scored as the scoring treats it,
+// and the header says so in red beside the section list.
+TEST_F(ResultPageTest, CodesOutsideTheirRangesAreWarnedOfInTheHeaderAndScoredAsBefore)
+{
+    const struct {
+        int sex, status;
+        QStringList warnings;
+        int sameSex, sameStatus; // valid codes that score alike
+    } cases[] = {
+        {1, 1, {}, 1, 1},
+        {0, 0, {}, 2, 0},
+        {7, 1, {QStringLiteral("Advarsel: ugyldigt køn 7 gemt, scoret som kvinde.")}, 2, 1},
+        {1,
+         99,
+         {QStringLiteral("Advarsel: ugyldig indlæggelse 99 gemt, scoret som ambulant.")},
+         1,
+         1},
+        {-2,
+         4,
+         {QStringLiteral("Advarsel: ugyldigt køn -2 gemt, scoret som kvinde."),
+          QStringLiteral("Advarsel: ugyldig indlæggelse 4 gemt, scoret som ambulant.")},
+         2,
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sex << " " << c.status);
+        ASSERT_TRUE(db->exec(QStringLiteral("UPDATE PERSONALDATA SET SEX = %1, PASECDATA_COUNT = "
+                                            "%2 WHERE ID = 21")
+                                 .arg(c.sex)
+                                 .arg(c.status)));
+        const ScoreRecord expected = scoresFor(c.sameSex, c.sameStatus);
+        show([&](TestRunWindow* w) {
+            EXPECT_EQ(resultPageWarnings(runState().person), c.warnings);
+            EXPECT_EQ(w->resultPage()->scores(), expected);
+            // Red text right of the list, above the viewer, one line per warning.
+            const QImage strip = w->grab(QRect(330, 100, 470, 40)).toImage();
+            int redRows = 0;
+            for (int y = 0; y < strip.height(); ++y) {
+                bool red = false;
+                for (int x = 0; x < strip.width() && !red; ++x) {
+                    const QColor p(strip.pixel(x, y));
+                    red = p.red() > 120 && p.green() < 80 && p.blue() < 80;
+                }
+                redRows += red;
+            }
+            EXPECT_EQ(redRows > 0, !c.warnings.isEmpty());
+            EXPECT_EQ(redRows > 16, c.warnings.size() > 1) << redRows;
+            if (c.warnings.size() > 1 && qEnvironmentVariableIsSet("KESTRIN_SCREENSHOTS"))
+                w->grab().save(qEnvironmentVariable("KESTRIN_SCREENSHOTS") +
+                               QStringLiteral("/result-page-warnings.png"));
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+    }
+}
+
