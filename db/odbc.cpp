@@ -1,6 +1,7 @@
 #include "odbc.h"
 #include "revive.h"
 
+#include "utf8text.h"
 #include "waitnotice.h"
 
 #include <cstring>
@@ -102,7 +103,7 @@ static QString decode(const char* data, SQLLEN indicator, size_t capacity)
     if (indicator == SQL_NULL_DATA)
         return QString();
     const size_t n = strnlen(data, capacity);
-    QString s = QString::fromUtf8(data, static_cast<qsizetype>(n));
+    QString s = tessutil::textFromUtf8(QByteArrayView(data, static_cast<qsizetype>(n)));
     // A value cut by the driver inside a character leaves a replacement mark at the end.
     while (!s.isEmpty() && s.back() == QChar::ReplacementCharacter &&
            static_cast<size_t>(indicator) > n)

@@ -4,6 +4,7 @@
 #include "pstrings.h"
 #include "settings.h"
 #include "tessutil.h"
+#include "utf8text.h"
 
 #include <QApplication>
 
@@ -71,7 +72,7 @@ static QString recall(const char* valueName)
 {
     char buffer[128] = {};
     cDoGetRegistryValue_Ex(rememberedEntriesKey().toUtf8().constData(), valueName, buffer);
-    return QString::fromUtf8(buffer);
+    return tessutil::textFromUtf8(buffer);
 }
 
 RegistrationEntries DoRecallEntries()

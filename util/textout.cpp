@@ -2,6 +2,7 @@
 
 #include "fonts.h"
 #include "tessutil.h"
+#include "utf8text.h"
 
 #include <QPainter>
 
@@ -191,6 +192,6 @@ extern "C" int cDoTextOut(tessutil::DeviceContext* dc, int topY, const char* tex
 {
     if (!dc)
         return topY;
-    return tessutil::textOut(*dc, topY, text ? QString::fromUtf8(text) : QString(), leftX, rightX,
-                             draw != 0, continuationX);
+    return tessutil::textOut(*dc, topY, text ? tessutil::textFromUtf8(text) : QString(), leftX,
+                             rightX, draw != 0, continuationX);
 }

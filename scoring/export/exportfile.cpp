@@ -87,15 +87,14 @@ bool appendText(std::string& out, QStringView text, Encoding encoding)
 {
     bool replaced = false;
     if (encoding == Encoding::Utf8) {
-        for (const char32_t c : text.toUcs4()) {
-            const char32_t k = (c == u'\t' || c == u'\r' || c == u'\n') ? U' ' : c;
-            if (k < 0x80) {
-                out += static_cast<char>(k);
-                continue;
-            }
-            const QByteArray bytes = QString::fromUcs4(&k, 1).toUtf8();
-            out.append(bytes.constData(), size_t(bytes.size()));
-        }
+        // Every character as it is (a U+FEFF too, anywhere in the text); only the field and
+        // line separators become blanks.
+        QString plain = text.toString();
+        for (QChar& c : plain)
+            if (c == u'\t' || c == u'\r' || c == u'\n')
+                c = u' ';
+        const QByteArray bytes = plain.toUtf8();
+        out.append(bytes.constData(), size_t(bytes.size()));
         return false;
     }
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -63,6 +63,10 @@ TEST_P(Datastore, PersonTextsAreStoredAndReadBackUnchanged)
         QStringLiteral("O'Brien; DROP TABLE PERSONALDATA --"),
         QString(49, QChar(u'æ')),
         QStringLiteral("Åse Øster-Ærø\tfane"),
+        // A U+FEFF (byte-order mark) is a character like the others, first or alone too.
+        QStringLiteral("\uFEFFAnna"),
+        QStringLiteral("\uFEFF"),
+        QStringLiteral("\uFEFF\uFEFFBo\uFEFF"),
     };
     for (const QString& name : names) {
         runState().person = samplePerson(name);
@@ -74,6 +78,10 @@ TEST_P(Datastore, PersonTextsAreStoredAndReadBackUnchanged)
         EXPECT_EQ(back.SZID, samplePerson(name).SZID);
         EXPECT_EQ(back.TESTLEADER, samplePerson(name).TESTLEADER);
         EXPECT_EQ(back.OTHER, samplePerson(name).OTHER);
+        // The remarks too, read through the same columns.
+        runState().person.OTHER = name;
+        ASSERT_EQ(DoUpdatePD(), 1);
+        EXPECT_EQ(readBack(id).OTHER, name);
         EXPECT_EQ(back.SEX, 2);
         EXPECT_EQ(back.AGE, 47);
         EXPECT_EQ(back.inpatientStatus, 3);
@@ -82,7 +90,7 @@ TEST_P(Datastore, PersonTextsAreStoredAndReadBackUnchanged)
         EXPECT_EQ(back.testMonth, 2);
         EXPECT_EQ(back.testYear, 2024);
     }
-    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PERSONALDATA"), "3");
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PERSONALDATA"), "6");
     EXPECT_TRUE(takeMessages().isEmpty());
 }
 

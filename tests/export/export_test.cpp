@@ -332,6 +332,45 @@ TEST_P(Export, CancellingStopsAfterTheRowsWritten)
     EXPECT_EQ(buffer.data(), line({"NID", "KON_1M2K"}) + line({"5", "1"}) + line({"5", "1"}));
 }
 
+// A U+FEFF (byte-order mark) in a stored text is a character like the others: UTF-8 keeps it
+// wherever it stands, Windows-1252, which has none, writes "?" and counts the field.
+TEST_P(Export, AByteOrderMarkIsKeptInUtf8AndCountedInTheCodePage)
+{
+    const struct {
+        int id;
+        QString name, other;
+        QByteArray utf8Name, utf8Other;
+    } people[] = {
+        {1, QStringLiteral("\uFEFFAnna"), QStringLiteral("ok"),
+         "\xEF\xBB\xBF"
+         "Anna",
+         "ok"},
+        {2, QStringLiteral("Bo"), QStringLiteral("\uFEFF"), "Bo", "\xEF\xBB\xBF"},
+        {3, QStringLiteral("\uFEFF\uFEFFCy\uFEFF"), QStringLiteral("Ærø\uFEFF"),
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "Cy\xEF\xBB\xBF",
+         "\xC3\x86r\xC3\xB8\xEF\xBB\xBF"},
+    };
+    for (const auto& p : people) {
+        ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO PERSONALDATA (ID, NAME, OTHER, SEX) "
+                                            "VALUES (%1, '%2', '%3', 1)")
+                                 .arg(p.id)
+                                 .arg(p.name, p.other)));
+        ASSERT_TRUE(db->exec(answerRow(p.id, kAnswers5a, "2020-01-01", 9)));
+    }
+    QByteArray utf8 = line({"NID", "NAVN", "\xC3\x98VRIGT"});
+    QByteArray cp1252 = line({"NID", "NAVN", "\xD8VRIGT"});
+    for (const auto& p : people) {
+        utf8 += line({QByteArray::number(p.id), p.utf8Name, p.utf8Other});
+        QByteArray name = p.name.toLatin1(), other = p.other.toLatin1();
+        cp1252 += line({QByteArray::number(p.id), name, other});
+    }
+    EXPECT_EQ(run(only({GroupName, GroupOther}), Encoding::Utf8), utf8);
+    EXPECT_EQ(result.replacedFields, 0);
+    EXPECT_EQ(run(only({GroupName, GroupOther})), cp1252);
+    EXPECT_EQ(result.replacedFields, 4);
+}
+
 TEST_P(Export, RowsWithDamagedAnswersAreLeftOutAndNamed)
 {
     addRegister();

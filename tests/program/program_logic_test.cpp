@@ -213,6 +213,19 @@ TEST_F(Registration, RegistryKeepsTheFieldsThatPassedBeforeALaterFailure)
     EXPECT_TRUE(tessutil::msgtest::takeMessages().isEmpty());
 }
 
+// The entries remembered for the next registration keep a U+FEFF (byte-order mark), at the
+// start of a text too.
+TEST_F(Registration, RememberedEntriesKeepAByteOrderMark)
+{
+    RegistrationEntries e = complete();
+    e.name = QStringLiteral("\uFEFFP17");
+    e.other = QStringLiteral("\uFEFF");
+    ASSERT_TRUE(DoValidateRegistration(e, person, &DoRememberEntry).ok());
+    const RegistrationEntries back = DoRecallEntries();
+    EXPECT_EQ(back.name, e.name);
+    EXPECT_EQ(back.other, e.other);
+}
+
 TEST(TestDate, ReadsDDMMYYYY)
 {
     struct Case {

@@ -433,3 +433,32 @@ TEST_F(ResultPageTest, CodesOutsideTheirRangesAreWarnedOfInTheHeaderAndScoredAsB
     }
 }
 
+// A name and remarks that begin with U+FEFF (a byte-order mark) keep it on the screen, in
+// the person dialog's fields, and through the dialog's update back into the database.
+TEST_F(ResultPageTest, AByteOrderMarkInTheStoredTextsSurvivesTheScreens)
+{
+    const QString name = QStringLiteral("\uFEFFResultat Person");
+    const QString other = QStringLiteral("\uFEFF");
+    ASSERT_TRUE(db->exec(QStringLiteral("UPDATE PERSONALDATA SET NAME = '%1', OTHER = '%2' WHERE "
+                                        "ID = 21")
+                             .arg(name, other)));
+    show([&](TestRunWindow* w) {
+        EXPECT_EQ(runState().person.NAME, name);
+        EXPECT_EQ(runState().person.OTHER, other);
+        ModalDriver edit(QStringLiteral("personDialog"), [&](QWidget* d) {
+            auto* nameField = d->findChild<QLineEdit*>(QStringLiteral("id1043"));
+            auto* otherField = d->findChild<QLineEdit*>(QStringLiteral("id1003"));
+            ASSERT_TRUE(nameField && otherField);
+            EXPECT_EQ(nameField->text(), name);
+            EXPECT_EQ(otherField->text(), other);
+            QTest::keyClick(nameField, Qt::Key_Return);
+        });
+        QTest::mouseClick(w->editButton(), Qt::LeftButton);
+        EXPECT_TRUE(edit.ran());
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT hex(NAME) || ' ' || hex(OTHER) FROM PERSONALDATA "
+                                        "WHERE ID = 21")),
+              QString::fromLatin1(name.toUtf8().toHex().toUpper() + ' ' +
+                                  other.toUtf8().toHex().toUpper()));
+}
