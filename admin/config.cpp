@@ -9,6 +9,7 @@
 #include "commandline.h"
 #include "durablefile.h"
 #include "installsettings.h"
+#include "privateaccess.h"
 #include "privatefile.h"
 #include "secretinput.h"
 
@@ -69,9 +70,23 @@ bool chooseAccess(const QString& group, const QString& file, FileAccess* access)
 
 bool writeSettings(const QString& file, const QByteArray& text, const FileAccess& access)
 {
-    if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
-        std::fprintf(stderr, "kestrin-admin: mappen %s kan ikke oprettes.\n",
-                     qPrintable(QFileInfo(file).absolutePath()));
+    // The folder is made with the file's access (entered by the group that reads it); one
+    // that another account owns or may write in is refused: whoever can write there could
+    // replace the settings and point the database driver at a library of their choice.
+    const QString folder = QFileInfo(file).absolutePath();
+    tessutil::PrivateAccess folderAccess;
+    folderAccess.shared = access.setGroup;
+    folderAccess.group = access.group;
+    if (!tessutil::makeFolders(folder, folderAccess)) {
+        std::fprintf(stderr, "kestrin-admin: mappen %s kan ikke oprettes.\n", qPrintable(folder));
+        return false;
+    }
+    if (tessutil::folderTrust(folder) != tessutil::FolderTrust::Trusted) {
+        std::fprintf(stderr,
+                     "kestrin-admin: mappen %s kan ændres af andre end ejeren; indstillingerne "
+                     "skrives ikke der. Giv kun ejeren skriveadgang til mappen. Intet er "
+                     "ændret.\n",
+                     qPrintable(folder));
         return false;
     }
     QTemporaryFile temporary(QFileInfo(file).absolutePath() +

@@ -10,9 +10,11 @@
 #include "commandline.h"
 #include "connection.h"
 #include "exportfile.h"
+#include "installsettings.h"
 #include "odbc.h"
 #include "outputfile.h"
 
+#include <QDir>
 #include <cstdio>
 
 namespace {
@@ -81,6 +83,7 @@ int exportCommand(const QStringList& args)
     if (path.isEmpty())
         path = QStringLiteral("-");
     tessutil::OutputFile file(path, true);
+    file.setAccess(installationAccess(QDir::currentPath()));
     if (!file.open()) {
         complain(file.errorString());
         return 1;

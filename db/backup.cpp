@@ -4,6 +4,7 @@
 #include "odbc.h"
 #include "outputfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -199,6 +200,7 @@ BackupOutcome DoBackupTo(SQLHENV env, SQLHDBC dbc, const QString& databaseFolder
     // on the same file system and an unfinished copy never carries the target's name. A
     // device or a pipe gets the copy once it is checked, built in the database's folder.
     tessutil::OutputFile file(target);
+    file.setAccess(installationAccess(databaseFolder));
     file.stageStreamsIn(databaseFolder);
     if (!file.open()) {
         outcome.error = file.errorString();

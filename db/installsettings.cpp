@@ -3,6 +3,7 @@
 #include "settings.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 static const char* const kKeyPath = "SOFTWARE\\Tarnvale Rizurez\\KESTRIN";
 
@@ -44,6 +45,12 @@ QString workgroupFileIn(const QString& folder)
 QString installSettingsFile()
 {
     return tessutil::openRegistryKey(QString::fromLatin1(kKeyPath), true)->fileName();
+}
+
+tessutil::PrivateAccess installationAccess(const QString& folder)
+{
+    const QString database = databaseFileIn(folder);
+    return tessutil::accessLike(QFileInfo::exists(database) ? database : installSettingsFile());
 }
 
 bool installSettingsHaveConnection()

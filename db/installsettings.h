@@ -5,6 +5,7 @@
 // or logged.
 
 #include "connectionstring.h"
+#include "privateaccess.h"
 
 #include <QString>
 
@@ -29,5 +30,11 @@ QString workgroupFileIn(const QString& folder);
 
 // The file that holds the installation settings (system scope).
 QString installSettingsFile();
+
+// The access of the files that KESTRIN writes with a person's data (reports, exports,
+// backups) for the installation in `folder`: shared with the installation's group where its
+// database file there is (as "kestrin-admin init --group" makes it), or, for a database on a
+// server, where its settings file is; otherwise the owner's alone.
+tessutil::PrivateAccess installationAccess(const QString& folder);
 // Whether the settings set a connection string template of their own.
 bool installSettingsHaveConnection();

@@ -4,6 +4,7 @@
 #include "appstate.h"
 #include "database.h"
 #include "earliertests.h"
+#include "installsettings.h"
 #include "messagebox.h"
 #include "outputfile.h"
 #include "programscoring.h"
@@ -158,6 +159,7 @@ void DoExportToChosenFile(QWidget* dialog, const QList<int>& selected)
 
     // Each export replaces the chosen file completely, and only once it is whole.
     tessutil::OutputFile file(path);
+    file.setAccess(installationAccess(QDir::currentPath()));
     if (!file.open()) {
         pMessage(nullptr, 5130);
         return;

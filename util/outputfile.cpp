@@ -205,6 +205,13 @@ bool OutputFile::createTemporary(const QString& folder, const QString& name)
         if (fd < 0)
             return failErrno(errno);
         holdWhileBuilding(fd);
+        // A file shared with the installation's group is handed to it before any byte.
+        if (m_access.shared && !applyAccess(fd, m_access)) {
+            const int error = errno;
+            ::unlink(pattern.constData());
+            ::close(fd);
+            return failErrno(error);
+        }
         // Another process's clean-up may have removed the file between its creation and the
         // lock; the name must still lead to this file.
         struct stat mine = {}, named = {};

@@ -10,6 +10,7 @@
 // character device, a named pipe, a socket) is written straight through; a folder, a symbolic
 // link to nothing and a missing folder are refused with the path named.
 
+#include "privateaccess.h"
 #include "tessutil_export.h"
 
 #include <QFile>
@@ -37,6 +38,9 @@ class TESSUTIL_EXPORT OutputFile {
     // in a temporary file in `folder` (for a copy that another program writes by name, and
     // that is checked before any of it is passed on).
     void stageStreamsIn(const QString& folder) { m_stagingFolder = folder; }
+    // The access the file is built with (before open()): the owner's alone unless the
+    // installation shares its files with a group, which may then read it.
+    void setAccess(const PrivateAccess& access) { m_access = access; }
 
     // Prepares the target; false with errorString() when it is refused or cannot be written.
     bool open();
@@ -72,6 +76,7 @@ class TESSUTIL_EXPORT OutputFile {
     QString m_target;
     bool m_dash = false;
     QString m_stagingFolder;
+    PrivateAccess m_access;
     QString m_final; // the regular file that the temporary file replaces
     QString m_temporary;
     int m_fd = -1;       // the temporary file, or the stream when written straight through

@@ -1,11 +1,19 @@
 #include "settings.h"
 
 #include "messagebox.h"
+#include "privateaccess.h"
 #include "stringtable.h"
 #include "tessutil.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tessutil {
 
@@ -23,9 +31,42 @@ std::unique_ptr<QSettings> openRegistryKey(const QString& keyPath, bool localMac
     return settings;
 }
 
+// The user's settings file before a value is written to it: its folder made the user's alone,
+// the file made (or kept) readable by the user alone. The settings format replaces the file
+// through a new one that takes the old file's access, so this access stays with it.
+static int prepareUserFile(const QString& file)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!makeFolders(folder, PrivateAccess()))
+        return KeyNotWritable;
+    if (folderTrust(folder) != FolderTrust::Trusted) {
+        // Said once for each folder: every remembered value would otherwise say it again.
+        static QSet<QString> told;
+        if (!told.contains(folder)) {
+            told.insert(folder);
+            messageBox(QApplication::activeWindow(),
+                       utilString(FolderRefused).replace(QStringLiteral("%s"), folder),
+                       QStringLiteral("KESTRIN"), MsgOk | MsgIconWarning);
+        }
+        return FolderRefused;
+    }
+    const int fd =
+        ::open(QFile::encodeName(file).constData(),
+               O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return KeyNotWritable;
+    struct stat st {};
+    const bool own = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                     ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    ::close(fd);
+    return own ? ValueWritten : KeyNotWritable;
+}
+
 int writeUserValue(const QString& keyPath, const QString& valueName, const QString& text)
 {
     auto key = openRegistryKey(keyPath, false);
+    if (const int prepared = prepareUserFile(key->fileName()); prepared != ValueWritten)
+        return prepared;
     if (!key->isWritable())
         return KeyNotWritable;
     key->setValue(valueName, text);
@@ -77,8 +118,9 @@ int cDoSetRegistryValue(const char* keyPath, const char* valueName, const char* 
     }
     const int written = writeUserValue(QString::fromUtf8(keyPath), QString::fromUtf8(valueName),
                                        QString::fromUtf8(text));
-    if (written != ValueWritten)
+    // A refused folder has been named already.
+    if (written != ValueWritten && written != FolderRefused)
         messageBox(QApplication::activeWindow(), utilString(written), caption, MsgOk);
-    return written == KeyNotWritable ? 0 : 1;
+    return written == KeyNotWritable || written == FolderRefused ? 0 : 1;
 }
 }

@@ -20,9 +20,11 @@ enum UserValueWrite : int {
     ValueWritten = 0,
     KeyNotWritable = 1613,  // the key cannot be created or opened for writing
     ValueNotWritten = 1617, // the value could not be set
+    FolderRefused = 1618,   // the settings folder is another account's or open to others
 };
-// Writes a text value under the current user's key; each caller tells a failure in its own
-// words.
+// Writes a text value under the current user's key, into a settings file and folder that
+// only the user may read (made so whatever the umask). Each caller tells a failure in its
+// own words, except a refused folder: that is said here, once for each folder, naming it.
 TESSUTIL_EXPORT int writeUserValue(const QString& keyPath, const QString& valueName,
                                    const QString& text);
 

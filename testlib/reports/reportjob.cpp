@@ -1,12 +1,14 @@
 #include "reportjob.h"
 
 #include "drawing.h"
+#include "installsettings.h"
 #include "kestrin_q.h"
 #include "outputfile.h"
 #include "qstrings.h"
 #include "reportframe.h"
 #include "sections.h"
 
+#include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -57,6 +59,7 @@ int writeReportPdf(const QString& path, const TestPersonRecord& person, const Sc
                    QString* error)
 {
     tessutil::OutputFile file(path, true);
+    file.setAccess(installationAccess(QDir::currentPath()));
     const auto failed = [error](const QString& reason) {
         if (error)
             *error = reason;

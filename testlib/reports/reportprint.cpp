@@ -1,11 +1,13 @@
 #include "reportprint.h"
 
+#include "installsettings.h"
 #include "messagebox.h"
 #include "outputfile.h"
 #include "qstrings.h"
 #include "reportjob.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPrintDialog>
@@ -77,6 +79,7 @@ int printReportOn(const PrintTarget& target, QWidget* messageOwner, QByteArrayVi
         // A PDF file is built under a temporary name beside it and takes its name only whole,
         // as the reports kestrin-admin writes do.
         pdf = std::make_unique<tessutil::OutputFile>(target.pdfFile);
+        pdf->setAccess(installationAccess(QDir::currentPath()));
         if (!pdf->open()) {
             qMessage(messageOwner, TxtStartFailed);
             return 0;

@@ -499,6 +499,49 @@ TEST(Config, SetShowAndConnectOnBothEngines)
     EXPECT_EQ(fileBytes(file), before);
 }
 
+// A settings folder that another account owns or may write in is refused by name: whoever
+// writes there could replace the settings and point the driver at a library of their own.
+TEST(Config, ASettingsFolderOthersCanChangeIsRefused)
+{
+    clearInstallSettings();
+    const QString file = installSettingsFile();
+    const QString folder = QFileInfo(file).absolutePath();
+    const QByteArray path = QFile::encodeName(folder);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QTemporaryDir dir;
+    const struct {
+        const char* what;
+        mode_t mode;
+        uid_t owner;
+        gid_t group;
+    } cases[] = {
+        {"everyone may write", 0777, ::geteuid(), ::getegid()},
+        {"another group may write", 0775, ::geteuid(), 4242},
+        {"another account's folder", 0755, 4242, 4242},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chown(path.constData(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(path.constData(), c.mode), 0);
+        ToolRun r = runAdmin(dir.path(), {"config", "--user", "ole"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, QStringLiteral("kestrin-admin: mappen %1 kan ændres af andre end ejeren; "
+                                        "indstillingerne skrives ikke der. Giv kun ejeren "
+                                        "skriveadgang til mappen. Intet er ændret.\n")
+                             .arg(folder));
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_EQ(folderEntries(folder), QStringList()) << "no temporary file either";
+        EXPECT_EQ(fileAccess(folder).first, c.mode) << "the folder is left as it is";
+    }
+    // Closed to others again, the folder takes the settings.
+    ASSERT_EQ(::chown(path.constData(), ::geteuid(), ::getegid()), 0);
+    ASSERT_EQ(::chmod(path.constData(), 0755), 0);
+    ToolRun r = runAdmin(dir.path(), {"config", "--user", "ole"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(readInstallSettings().user, QStringLiteral("ole"));
+    clearInstallSettings();
+}
+
 TEST(Config, ReadmeSharedDatabaseSectionRunsAgainstTheServer)
 {
     clearInstallSettings();

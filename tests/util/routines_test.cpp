@@ -10,9 +10,11 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 
 using tessutil::msgtest::takeMessages;
 
@@ -256,4 +258,80 @@ TEST(Registry, KeyThatCannotBeCreatedSaysSo)
     EXPECT_EQ(messages[0].text,
               QStringLiteral("Fejl ved write (1613). Vær venlig at kontakte programleverandøren."));
     EXPECT_EQ(messages[0].style, tessutil::MsgOk);
+}
+
+namespace {
+
+int accessBits(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+} // namespace
+
+// The user's settings hold the last person's particulars: the file and the folder made for
+// it are the user's alone whatever the umask, a file left readable by others is closed, and
+// a folder another account may write in is refused, said once and named.
+TEST(Registry, TheUsersValuesAreTheirsAlone)
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString folder = QDir(config).filePath(QStringLiteral("Private Vendor"));
+    const QString file = QDir(folder).filePath(QStringLiteral("KESTRIN.conf"));
+    const char key[] = "SOFTWARE\\Private Vendor\\KESTRIN";
+    takeMessages();
+
+    const struct {
+        const char* what;
+        mode_t umask;
+        std::function<void()> before;
+        int folderMode;
+    } cases[] = {
+        {"new, under umask 000", 0, [] {}, 0700},
+        {"new, under umask 022", 022, [] {}, 0700},
+        {"a file left readable by everyone", 0,
+         [&] {
+             ::mkdir(QFile::encodeName(folder).constData(), 0755);
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("[General]\nName=Bo\n");
+             f.close();
+             ::chmod(QFile::encodeName(file).constData(), 0666);
+         },
+         0755},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        c.before();
+        const mode_t before = ::umask(c.umask);
+        const int written = tessutil::writeUserValue(
+            QString::fromLatin1(key), QStringLiteral("Name"), QStringLiteral("Åse Ørbæk"));
+        ::umask(before);
+        EXPECT_EQ(written, tessutil::ValueWritten);
+        EXPECT_EQ(accessBits(folder), c.folderMode) << "an existing folder is left as it is";
+        EXPECT_EQ(accessBits(file), 0600);
+        char buffer[128] = {};
+        cDoGetRegistryValue_Ex(key, "Name", buffer);
+        EXPECT_STREQ(buffer, "Åse Ørbæk");
+    }
+    EXPECT_TRUE(takeMessages().isEmpty());
+
+    // A folder that everyone may write in: nothing is written there, and the user is told
+    // once which folder it is.
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ::chmod(QFile::encodeName(folder).constData(), 0777);
+    for (const char* value : {"Name", "Age", "Other"})
+        EXPECT_EQ(cDoSetRegistryValue(key, value, "x"), 0) << value;
+    EXPECT_FALSE(QFile::exists(file));
+    const auto messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(
+        messages[0].text,
+        QStringLiteral("Mappen %1 kan ændres af andre brugere end dig. KESTRIN gemmer ikke "
+                       "dine oplysninger der; ret mappens adgang, så kun du kan skrive i den.")
+            .arg(folder));
+    EXPECT_EQ(accessBits(folder), 0777) << "the folder is not changed behind the user's back";
+    QDir(folder).removeRecursively();
 }
