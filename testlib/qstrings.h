@@ -36,6 +36,8 @@ enum QStringId : int {
     StrTestAuthors = 5251,
     // A completed run that could not be stored, kept on the workstation.
     StrRunKept = 5404,
+    // The recovery file could not be written during a run ("%1": its path).
+    StrRecoveryNotWritten = 5405,
     // A stored test whose answers are not in the stored form, and person codes outside
     // their ranges, pointed out where the stored result is shown.
     StrAnswersDamaged = 5420,

@@ -96,6 +96,11 @@ static int runWindow(QWidget* parentWindow)
     rs.palette.clear();
     // No screen saver runs any more; this also lifts the run's task-switch lock.
     QGuiApplication::instance()->setProperty("screenSaverRunning", false);
+    // The run went (at least in part) without its recovery file: a crash would have lost it,
+    // and a later run may do the same until the folder is put right.
+    if (rs.recoveryFailed)
+        qMessage(parentWindow, qStr(StrRecoveryNotWritten).arg(recoveryFilePath()),
+                 tessutil::MsgIconWarning);
     if (rs.unstored) {
         // Completed but not stored: nothing of the run is in the database, and the file
         // keeps it until it is (or the test leader discards it).

@@ -1,15 +1,18 @@
 #include "recovery.h"
 
-#include "durablefile.h"
+#include "privateaccess.h"
 #include "runstate.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,9 +35,71 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-QString temporaryPath()
+// The temporary copies a writer makes beside the file: the file's name and a random part.
+const QString kTemporaryPrefix = QStringLiteral("afbrudt-test.kestrin.ny-");
+
+// The recovery folder, opened for use (and with `make` made owner-only where it is missing);
+// refused (-1) when it is not a folder of this account's own, such as a link to another
+// place, whose target's access is never changed.
+int openRecoveryFolder(bool make)
 {
-    return recoveryFilePath() + QStringLiteral(".tmp");
+    const QString folder = recoveryFolder();
+    const QByteArray path = QFile::encodeName(folder);
+    if (make &&
+        (!tessutil::makeFolders(QFileInfo(folder).absolutePath(), tessutil::PrivateAccess()) ||
+         (::mkdir(path.constData(), S_IRWXU) != 0 && errno != EEXIST)))
+        return -1;
+    const int dir = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0)
+        return -1;
+    struct stat st {};
+    // The folder holds clinical data: the owner alone may enter it.
+    if (::fstat(dir, &st) != 0 || st.st_uid != ::geteuid() ||
+        ((st.st_mode & 07777) != S_IRWXU && ::fchmod(dir, S_IRWXU) != 0)) {
+        ::close(dir);
+        return -1;
+    }
+    return dir;
+}
+
+// Removes the temporary copies in the folder that no writer holds: what a writer that was
+// killed left.
+void removeAbandonedCopies(int dir)
+{
+    const QDir folder(recoveryFolder());
+    for (const QString& name : folder.entryList({kTemporaryPrefix + QStringLiteral("*")},
+                                                QDir::Files | QDir::System | QDir::Hidden)) {
+        const QByteArray entry = QFile::encodeName(name);
+        const int fd =
+            ::openat(dir, entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            continue;
+        }
+        ::unlinkat(dir, entry.constData(), 0);
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+// A new temporary copy under a random name in the folder, owner-only and held while it is
+// written; -1 when none could be made.
+int createTemporaryCopy(int dir, QByteArray* name)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        *name = QFile::encodeName(kTemporaryPrefix) +
+                QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+        const int fd =
+            ::openat(dir, name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     S_IRUSR | S_IWUSR);
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX);
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
 }
 
 } // namespace
@@ -79,39 +144,49 @@ QString recoveryFilePath()
 
 bool writeRecoveryFile(const QByteArray& bytes)
 {
-    const QString folder = recoveryFolder();
-    if (!QDir().mkpath(folder))
+    const int dir = openRecoveryFolder(true);
+    if (dir < 0)
         return false;
-    // The folder holds clinical data: the owner alone may enter it.
-    const QByteArray folderPath = QFile::encodeName(folder);
-    if (::chmod(folderPath.constData(), S_IRWXU) != 0)
-        return false;
-    const QByteArray tmp = QFile::encodeName(temporaryPath());
-    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                          S_IRUSR | S_IWUSR);
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || !tessutil::moveIntoPlace(temporaryPath(), recoveryFilePath(), true)) {
-        ::unlink(tmp.constData());
-        return false;
+    removeAbandonedCopies(dir);
+    QByteArray name;
+    const int fd = createTemporaryCopy(dir, &name);
+    bool ok =
+        fd >= 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ok = ::close(fd) == 0 && ok;
+    const QByteArray target = QFile::encodeName(QFileInfo(recoveryFilePath()).fileName());
+    ok = ok && ::renameat(dir, name.constData(), dir, target.constData()) == 0;
+    if (ok) {
+        // The new name reaches the disk with the folder's entry.
+        ::fsync(dir);
+    } else if (fd >= 0) {
+        ::unlinkat(dir, name.constData(), 0);
     }
-    return true;
+    ::close(dir);
+    return ok;
 }
 
 RecoveryState readRecoveryFile(RecoveryRecord* record, QString* setAside)
 {
     const QString path = recoveryFilePath();
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Only a folder of this account's own is read: a file planted through a link or in
+    // another account's folder is never taken for a run.
+    struct stat folder {};
+    if (::lstat(QFile::encodeName(recoveryFolder()).constData(), &folder) != 0 ||
+        !S_ISDIR(folder.st_mode) || folder.st_uid != ::geteuid())
+        return RecoveryState::None;
+    // Not blocking: a pipe at the file's place must not hold up the start.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT)
         return RecoveryState::None;
     QByteArray bytes;
     bool readable = false;
     if (fd >= 0) {
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileSize) {
+        // Only a regular file of this account's own is trusted.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            st.st_size <= kMaxFileSize) {
             bytes.resize(qsizetype(st.st_size));
             qsizetype done = 0;
             while (done < bytes.size()) {
@@ -141,8 +216,12 @@ RecoveryState readRecoveryFile(RecoveryRecord* record, QString* setAside)
 
 void removeRecoveryFile()
 {
-    QFile::remove(recoveryFilePath());
-    QFile::remove(temporaryPath());
+    const int dir = openRecoveryFolder(false);
+    if (dir < 0)
+        return;
+    ::unlinkat(dir, QFile::encodeName(QFileInfo(recoveryFilePath()).fileName()).constData(), 0);
+    removeAbandonedCopies(dir);
+    ::close(dir);
 }
 
 void dropRunRecovery(RunModel& m)
@@ -164,4 +243,6 @@ void keepRunRecovery(RunModel& m)
         return;
     if (writeRecoveryFile(bytes))
         m.recoveryWritten = bytes;
+    else
+        m.recoveryFailed = true;
 }

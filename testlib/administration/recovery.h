@@ -25,18 +25,22 @@ enum class RecoveryState { None, Found, Damaged };
 QString recoveryFolder();
 QString recoveryFilePath();
 
-// Replaces the file with the record's bytes: a temporary file, owner-only, written and
-// flushed to the disk, then renamed over the old one. False when that failed; the old file
-// then stands unchanged.
+// Replaces the file with the record's bytes: a temporary file under a random name in the
+// folder, owner-only, written and flushed to the disk, then renamed over the old one; copies
+// that killed writers left go. The folder must be this account's own (a link to another
+// place, or another account's folder, is refused and never changed). False when that failed;
+// the old file then stands unchanged.
 bool writeRecoveryFile(const QByteArray& bytes);
-// Reads the file. A damaged file is renamed (set aside) and its new path is put in
-// *setAside; it is never read again.
+// Reads the file. A damaged file, or anything but a regular file of this account's own at the
+// file's place (a pipe is not waited on), is renamed (set aside) and its new path is put in
+// *setAside; it is never read again. A folder that is not this account's own holds none.
 RecoveryState readRecoveryFile(RecoveryRecord* record, QString* setAside);
-// Removes the file (and a temporary file a writer left).
+// Removes the file (and the temporary copies writers left).
 void removeRecoveryFile();
 
 // Removes the file that the run wrote, if it wrote one.
 void dropRunRecovery(RunModel& m);
 // Keeps the run's progress in the file when it changed since it was last written; removes
-// the file once the run no longer needs it.
+// the file once the run no longer needs it. A write that fails is remembered in the model
+// (recoveryFailed), so that the test leader can be told after the run.
 void keepRunRecovery(RunModel& m);

@@ -56,7 +56,8 @@ struct RunModel {
     int kept_OTHERINT = 0;       // read with the answer row, never used
     QString kept_OTHERTEXT;
     int kept_TESTDATE[3] = {0, 0, 0};
-    QByteArray recoveryWritten; // the recovery file's bytes as last written (recovery.h)
+    QByteArray recoveryWritten;  // the recovery file's bytes as last written (recovery.h)
+    bool recoveryFailed = false; // a write of the recovery file failed during the run
 };
 
 // The run's database connection: the program's handles, on which every statement of the

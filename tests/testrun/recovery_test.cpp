@@ -13,10 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -85,8 +87,51 @@ int accessBits(const QString& path)
 
 void clearFolder()
 {
+    // The folder may be a link a test planted: the link goes, not what it points to.
+    if (QFileInfo(recoveryFolder()).isSymLink())
+        QFile::remove(recoveryFolder());
     QDir(recoveryFolder()).removeRecursively();
 }
+
+// readRecoveryFile() in a process of its own, so that a read that blocks fails the test
+// rather than hanging it: the state it found, or -1 when it had not returned after 10 s.
+int stateReadAside(QString* setAside)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return -2;
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        QString aside;
+        RecoveryRecord record;
+        const char state = char(readRecoveryFile(&record, &aside));
+        const QByteArray reply = state + aside.toUtf8();
+        [[maybe_unused]] const ssize_t n = ::write(fds[1], reply.constData(), size_t(reply.size()));
+        _exit(0);
+    }
+    ::close(fds[1]);
+    int status = 0;
+    for (int waited = 0; waited < 1000 && waitpid(child, &status, WNOHANG) == 0; ++waited)
+        usleep(10000);
+    if (waitpid(child, &status, WNOHANG) == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        ::close(fds[0]);
+        return -1;
+    }
+    char buffer[4096];
+    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    ::close(fds[0]);
+    if (n < 1)
+        return -2;
+    if (setAside)
+        *setAside = QString::fromUtf8(buffer + 1, int(n - 1));
+    return buffer[0];
+}
+
+// Another account on this machine, one that no test runs as.
+constexpr uid_t kOtherAccount = 4242;
 
 } // namespace
 
@@ -243,7 +288,124 @@ TEST(RecoveryFile, ReplacementIsAtomicUnderKill)
     EXPECT_GT(sawA + sawB, 0);
     // A temporary file a killed writer left is no recovery file and goes with the next write.
     ASSERT_TRUE(writeRecoveryFile(bytesA));
-    EXPECT_FALSE(QFile::exists(recoveryFilePath() + QStringLiteral(".tmp")));
+    EXPECT_EQ(folderEntries(recoveryFolder()), QStringList{QStringLiteral("afbrudt-test.kestrin")});
+    clearFolder();
+}
+
+// Only a regular file of this account's own at the file's place is taken for a run; anything
+// else is set aside, and a pipe there does not hold up the start.
+TEST(RecoveryFile, OnlyAPlainFileOfOurOwnIsTakenAndNothingThereBlocks)
+{
+    const QByteArray good = encodeRecovery(sampleRecord());
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("plantet.kestrin"));
+    writeRaw(outside, good);
+    const struct {
+        const char* what;
+        std::function<void(const QByteArray&)> plant;
+        int expected;
+    } cases[] = {
+        {"a plain file of our own",
+         [&](const QByteArray& path) { writeRaw(QFile::decodeName(path), good); },
+         int(RecoveryState::Found)},
+        {"a named pipe", [](const QByteArray& path) { ::mkfifo(path.constData(), 0600); },
+         int(RecoveryState::Damaged)},
+        {"a link to a sound file elsewhere",
+         [&](const QByteArray& path) {
+             ::symlink(QFile::encodeName(outside).constData(), path.constData());
+         },
+         int(RecoveryState::Damaged)},
+        {"a sound file of another account",
+         [&](const QByteArray& path) {
+             writeRaw(QFile::decodeName(path), good);
+             ASSERT_EQ(::chown(path.constData(), kOtherAccount, kOtherAccount), 0);
+         },
+         int(RecoveryState::Damaged)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearFolder();
+        ASSERT_TRUE(QDir().mkpath(recoveryFolder()));
+        c.plant(QFile::encodeName(recoveryFilePath()));
+        QString aside;
+        const int state = stateReadAside(&aside);
+        ASSERT_NE(state, -1) << "reading the file blocked";
+        EXPECT_EQ(state, c.expected);
+        if (c.expected == int(RecoveryState::Damaged)) {
+            EXPECT_EQ(aside, recoveryFilePath() + QStringLiteral(".beskadiget"));
+            EXPECT_FALSE(QFileInfo::exists(recoveryFilePath()) ||
+                         QFileInfo(recoveryFilePath()).isSymLink());
+            // The next run has its file again.
+            EXPECT_TRUE(writeRecoveryFile(good));
+        }
+    }
+    EXPECT_EQ(readAll(outside), good) << "a link's target is left as it is";
+    clearFolder();
+}
+
+// A folder that is not this account's own is neither written nor read, and its access is
+// left as it is, also through a link.
+TEST(RecoveryFile, AFolderNotOurOwnIsRefusedAndLeftAsItIs)
+{
+    const QByteArray good = encodeRecovery(sampleRecord());
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("andres"));
+    const struct {
+        const char* what;
+        bool link;
+        uid_t owner;
+    } cases[] = {
+        {"a link to a folder of our own elsewhere", true, ::geteuid()},
+        {"a link to another account's folder", true, kOtherAccount},
+        {"another account's folder", false, kOtherAccount},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearFolder();
+        QDir(target).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(recoveryFolder()).path()));
+        const QString folder = c.link ? target : recoveryFolder();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        writeRaw(QDir(folder).filePath(QStringLiteral("afbrudt-test.kestrin")), good);
+        const QByteArray path = QFile::encodeName(folder);
+        ASSERT_EQ(::chmod(path.constData(), 0755), 0);
+        ASSERT_EQ(::chown(path.constData(), c.owner, c.owner), 0);
+        if (c.link) {
+            ASSERT_EQ(::symlink(path.constData(), QFile::encodeName(recoveryFolder()).constData()),
+                      0);
+        }
+
+        EXPECT_FALSE(writeRecoveryFile(encodeRecovery(RecoveryRecord())));
+        RecoveryRecord r;
+        EXPECT_EQ(readRecoveryFile(&r, nullptr), RecoveryState::None);
+        EXPECT_EQ(accessBits(folder), 0755);
+        EXPECT_EQ(readAll(QDir(folder).filePath(QStringLiteral("afbrudt-test.kestrin"))), good);
+        EXPECT_EQ(folderEntries(folder), QStringList{QStringLiteral("afbrudt-test.kestrin")});
+        InterruptedRun run;
+        EXPECT_EQ(DoFindInterruptedRun(&run), 0);
+    }
+    clearFolder();
+}
+
+// The temporary copy has a name of its own for every write: a link planted at a name that
+// could be guessed does not switch the file off.
+TEST(RecoveryFile, APlantedLinkDoesNotStopTheWrites)
+{
+    clearFolder();
+    ASSERT_TRUE(QDir().mkpath(recoveryFolder()));
+    QTemporaryDir elsewhere;
+    const QString trap = elsewhere.filePath(QStringLiteral("fælde"));
+    for (const QString& name :
+         {recoveryFilePath() + QStringLiteral(".tmp"), recoveryFilePath() + QStringLiteral(".ny"),
+          recoveryFilePath() + QStringLiteral("~")})
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(trap).constData(), QFile::encodeName(name).constData()), 0);
+    const QByteArray good = encodeRecovery(sampleRecord());
+    for (int write = 0; write < 3; ++write)
+        ASSERT_TRUE(writeRecoveryFile(good)) << "write " << write;
+    EXPECT_EQ(readAll(recoveryFilePath()), good);
+    EXPECT_FALSE(QFileInfo::exists(trap)) << "nothing is written through a link";
+    EXPECT_EQ(accessBits(recoveryFilePath()), 0600);
     clearFolder();
 }
 
@@ -437,6 +599,55 @@ TEST_P(RecoveryRun, AContinuedPaperFormHasItsCursorWhereItWas)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT ANSWERS FROM PASECDATA")),
               QString::fromLatin1(expected));
     EXPECT_FALSE(QFile::exists(recoveryFilePath()));
+}
+
+// A run whose answers cannot be kept in the recovery file goes on, and afterwards the test
+// leader is told once, on the window the run was started from, that a crash would have
+// lost it.
+TEST_P(RecoveryRun, ARunWithoutItsFileSaysSoOnceAfterwards)
+{
+    openDatabase(QStringLiteral("Uden fil"));
+    if (!db)
+        return;
+    clearFolder();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(recoveryFolder()).path()));
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path()).constData(),
+                        QFile::encodeName(recoveryFolder()).constData()),
+              0);
+    runEntry(
+        2, 0, person, *db, &parent,
+        [&](TestRunWindow* w) {
+            for (Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_1, Qt::Key_Space, Qt::Key_2})
+                press(w, key);
+            EXPECT_EQ(runState().answers.left(6), QByteArray("912192"));
+            EXPECT_TRUE(takeMessages().isEmpty()) << "nothing interrupts the run";
+            press(w, Qt::Key_Escape);
+        },
+        &opened);
+    ASSERT_TRUE(opened);
+    const auto messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text,
+              QStringLiteral("KESTRIN kunne ikke gemme testens svar undervejs i filen %1. Var "
+                             "programmet stoppet under testen, var svarene gået tabt. Bed den "
+                             "systemansvarlige se på mappen, før næste test.")
+                  .arg(recoveryFilePath()));
+    EXPECT_EQ(messages[0].owner, QStringLiteral("mainWindow"));
+    EXPECT_EQ(messages[0].style, tessutil::MsgIconWarning);
+    EXPECT_EQ(folderEntries(elsewhere.path()), QStringList()) << "nothing written through the link";
+
+    // A run whose file could be written says nothing of it.
+    clearFolder();
+    runEntry(
+        2, 0, person, *db, &parent,
+        [&](TestRunWindow* w) {
+            press(w, Qt::Key_1);
+            press(w, Qt::Key_Escape);
+        },
+        &opened);
+    EXPECT_TRUE(takeMessages().isEmpty());
+    clearFolder();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RecoveryRun,
