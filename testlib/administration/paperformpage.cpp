@@ -62,7 +62,7 @@ void drawPaperFormPage(QImage& window, TestRunState& rs, const PaperFormLayout& 
     p.setBrush(kLightBlue);
     p.drawRect(0, 0, 776, 749);
     p.setFont(tessutil::createFont(QStringLiteral("Arial"), 15));
-    tessutil::textOut(p, 10, qStr(704), 150, 770, true);
+    tessutil::textOut(p, kPaperHelpTop, qStr(704), kPaperHelpLeft, kPaperHelpRight, true);
     p.restore();
 
     p.setFont(numberFont());

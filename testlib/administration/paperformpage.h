@@ -7,6 +7,13 @@
 
 #include <QImage>
 
+// The help text (string 704, Arial 15) in panel coordinates: from y 10, wrapped between
+// x 10 and 770, the panel's whole width inside its margins: its lines end above the grid's
+// first row (wrapped over the grid's width alone, from x 150, the last would run under it).
+constexpr int kPaperHelpTop = 10;
+constexpr int kPaperHelpLeft = 10;
+constexpr int kPaperHelpRight = 770;
+
 // The grid's layout with the number font's line height.
 PaperFormLayout currentPaperFormLayout();
 

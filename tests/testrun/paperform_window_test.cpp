@@ -1,14 +1,19 @@
 // The paper-form grid in the real test-run window: keys, clicks, the yellow cursor, and
 // what a confirmed form stores.
+#include "fonts.h"
 #include "messagebox.h"
+#include "offscreen.h"
 #include "paperformpage.h"
+#include "qstrings.h"
 #include "resultpage.h"
 #include "runbitmaps.h"
 #include "runstate.h"
 #include "runwindow_support.h"
+#include "textout.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -45,6 +50,18 @@ Counts count(const QImage& image, const QRect& area)
 QImage shown(TestRunWindow* w)
 {
     return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A paper-form run of a person who is not stored: `inWindow` runs on its open page.
+void onPaperForm(const std::function<void(TestRunWindow*)>& inWindow)
+{
+    auto db = TestDatabase::create(Engine::SQLite);
+    ASSERT_TRUE(db);
+    QWidget parent;
+    TestPersonRecord person;
+    bool opened = false;
+    runEntry(2, 0, person, *db, &parent, inWindow, &opened);
+    EXPECT_TRUE(opened);
 }
 
 } // namespace
@@ -154,55 +171,97 @@ INSTANTIATE_TEST_SUITE_P(Engines, PaperFormWindow,
 // The yellow cursor: the white parts of the cursor item's circles, nothing else.
 TEST(PaperFormPage, TheCursorTurnsOnlyWhiteYellow)
 {
-    auto db = TestDatabase::create(Engine::SQLite);
-    ASSERT_TRUE(db);
-    QWidget parent;
-    TestPersonRecord person;
-    bool opened = false;
-    runEntry(
-        2, 0, person, *db, &parent,
-        [&](TestRunWindow* w) {
-            const PaperFormLayout layout = currentPaperFormLayout();
-            QImage page = shown(w);
-            // The panel, the help text's first line and the grid's first item.
-            EXPECT_EQ(QColor(page.pixel(12, 32)), kLightBlue);
-            EXPECT_EQ(QColor(page.pixel(10, 30)), QColor(Qt::black));
-            EXPECT_EQ(QColor(page.pixel(786, 779)), QColor(Qt::black));
-            EXPECT_EQ(QColor(page.pixel(400, 10)), QColor(216, 216, 232));
-            EXPECT_GT(count(page, QRect(160, 40, 100, 15)).other, 20) << "help text";
-            EXPECT_EQ(layout.trueCircle[1].topLeft(), QPoint(162, 98));
+    onPaperForm([&](TestRunWindow* w) {
+        const PaperFormLayout layout = currentPaperFormLayout();
+        QImage page = shown(w);
+        // The panel, the help text's first line and the grid's first item.
+        EXPECT_EQ(QColor(page.pixel(12, 32)), kLightBlue);
+        EXPECT_EQ(QColor(page.pixel(10, 30)), QColor(Qt::black));
+        EXPECT_EQ(QColor(page.pixel(786, 779)), QColor(Qt::black));
+        EXPECT_EQ(QColor(page.pixel(400, 10)), QColor(216, 216, 232));
+        EXPECT_GT(count(page, QRect(160, 40, 100, 15)).other, 20) << "help text";
+        EXPECT_EQ(layout.trueCircle[1].topLeft(), QPoint(162, 98));
 
-            // On item 1 the cursor: white gone, yellow there; item 2 untouched.
-            const Counts onCursor = count(page, layout.cursorArea(1));
-            EXPECT_EQ(onCursor.white, 0);
-            EXPECT_GT(onCursor.yellow, 300);
-            const Counts plainItem = count(page, layout.cursorArea(2));
-            EXPECT_EQ(plainItem.yellow, 0);
-            EXPECT_EQ(plainItem.white + plainItem.other, onCursor.yellow + onCursor.other);
+        // On item 1 the cursor: white gone, yellow there; item 2 untouched.
+        const Counts onCursor = count(page, layout.cursorArea(1));
+        EXPECT_EQ(onCursor.white, 0);
+        EXPECT_GT(onCursor.yellow, 300);
+        const Counts plainItem = count(page, layout.cursorArea(2));
+        EXPECT_EQ(plainItem.yellow, 0);
+        EXPECT_EQ(plainItem.white + plainItem.other, onCursor.yellow + onCursor.other);
 
-            // Item 1 answered '1', cursor back on it: its filled circle stays, the false
-            // circle turns yellow.
-            press(w, Qt::Key_1);
-            press(w, Qt::Key_Up);
-            page = shown(w);
-            const QImage filled = runBitmap(223).convertToFormat(QImage::Format_RGB32);
-            EXPECT_EQ(page.copy(QRect(layout.trueCircle[1].topLeft(), QSize(19, 20))),
-                      filled.copy(0, 0, 19, 20));
-            EXPECT_EQ(count(page, layout.falseCircle(1).adjusted(0, 0, -2, 0)).white, 0);
-            EXPECT_GT(count(page, layout.falseCircle(1)).yellow, 150);
-            EXPECT_EQ(QColor(page.pixel(layout.trueCircle[1].center())), kFilled);
-            // Item 2 has lost the cursor: its circles are white again.
-            EXPECT_EQ(count(page, layout.cursorArea(2)).yellow, 0);
-            EXPECT_GT(count(page, layout.cursorArea(2)).white, 300);
+        // Item 1 answered '1', cursor back on it: its filled circle stays, the false
+        // circle turns yellow.
+        press(w, Qt::Key_1);
+        press(w, Qt::Key_Up);
+        page = shown(w);
+        const QImage filled = runBitmap(223).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(page.copy(QRect(layout.trueCircle[1].topLeft(), QSize(19, 20))),
+                  filled.copy(0, 0, 19, 20));
+        EXPECT_EQ(count(page, layout.falseCircle(1).adjusted(0, 0, -2, 0)).white, 0);
+        EXPECT_GT(count(page, layout.falseCircle(1)).yellow, 150);
+        EXPECT_EQ(QColor(page.pixel(layout.trueCircle[1].center())), kFilled);
+        // Item 2 has lost the cursor: its circles are white again.
+        EXPECT_EQ(count(page, layout.cursorArea(2)).yellow, 0);
+        EXPECT_GT(count(page, layout.cursorArea(2)).white, 300);
 
-            const QString folder = qEnvironmentVariable("KESTRIN_SCREENSHOTS");
-            if (!folder.isEmpty()) {
-                press(w, Qt::Key_Down);
-                for (int i = 0; i < 40; ++i)
-                    press(w, i % 3 ? Qt::Key_2 : Qt::Key_1);
-                shown(w).save(QDir(folder).filePath(QStringLiteral("paperform.png")));
+        const QString folder = qEnvironmentVariable("KESTRIN_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            press(w, Qt::Key_Down);
+            for (int i = 0; i < 40; ++i)
+                press(w, i % 3 ? Qt::Key_2 : Qt::Key_1);
+            shown(w).save(QDir(folder).filePath(QStringLiteral("paperform.png")));
+        }
+    });
+}
+
+// The help text above the grid: every line of it stands whole on the page, and the grid's
+// first row starts below its last line, with the panel's ground between them.
+TEST(PaperFormPage, TheHelpTextStandsWholeAboveTheGrid)
+{
+    onPaperForm([&](TestRunWindow* w) {
+        const QImage page = shown(w);
+        // The text alone, written as the page writes it, on the panel's ground.
+        tessutil::OffscreenPage alonePage(page.size());
+        QPainter& p = alonePage.painter();
+        p.fillRect(QRect(QPoint(0, 0), page.size()), kLightBlue);
+        p.translate(kPaperPanelOrigin);
+        p.setFont(tessutil::createFont(QStringLiteral("Arial"), 15));
+        tessutil::textOut(p, kPaperHelpTop, qStr(704), kPaperHelpLeft, kPaperHelpRight, true);
+        const QImage alone = alonePage.image().convertToFormat(QImage::Format_RGB32);
+
+        // Its rows of ink, and every pixel of it found unchanged on the page: no number,
+        // circle or cursor drawn over any line.
+        int firstRow = -1, lastRow = -1, covered = 0;
+        for (int y = 0; y < alone.height(); ++y)
+            for (int x = 0; x < alone.width(); ++x) {
+                if (QColor(alone.pixel(x, y)) == kLightBlue)
+                    continue;
+                if (firstRow < 0)
+                    firstRow = y;
+                lastRow = y;
+                if (page.pixel(x, y) != alone.pixel(x, y))
+                    ++covered;
             }
-        },
-        &opened);
-    EXPECT_TRUE(opened);
+        ASSERT_GE(firstRow, 0) << "the text draws nothing";
+        EXPECT_EQ(covered, 0) << "pixels of the help text drawn over";
+
+        // The grid's first row (circles and numbers of items 1, 31, ... 151) lies below
+        // the text's last row of ink.
+        const PaperFormLayout layout = currentPaperFormLayout();
+        for (int item : {1, 31, 61, 91, 121, 151}) {
+            EXPECT_LT(lastRow, layout.trueCircle[item].top()) << item;
+            EXPECT_LT(lastRow, layout.numberEnd[item].y()) << item;
+        }
+        // Between them nothing but the panel's ground.
+        for (int y = lastRow + 1; y < layout.trueCircle[1].top(); ++y)
+            for (int x = kPaperPanelOrigin.x() + 1; x < kPaperPanelOrigin.x() + 776; ++x)
+                ASSERT_EQ(QColor(page.pixel(x, y)), kLightBlue) << x << "," << y;
+        // The text starts below the panel's top edge.
+        EXPECT_GT(firstRow, kPaperPanelOrigin.y());
+
+        const QString folder = qEnvironmentVariable("KESTRIN_SCREENSHOTS");
+        if (!folder.isEmpty())
+            page.save(QDir(folder).filePath(QStringLiteral("paperform-helptext.png")));
+    });
 }
