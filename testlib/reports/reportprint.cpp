@@ -5,14 +5,18 @@
 #include "outputfile.h"
 #include "qstrings.h"
 #include "reportjob.h"
+#include "reportselection.h"
+#include "settings.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
 
@@ -36,11 +40,37 @@ bool endsAsPdf(const QString& path)
 
 } // namespace
 
-bool choosePrintTarget(QWidget* messageOwner, PrintTarget* target)
+QString proposedReportFile(const TestPersonRecord& person)
+{
+    QString folder = tessutil::openRegistryKey(kUserKeyPath, false)
+                         ->value(QStringLiteral("ReportFolder"))
+                         .toString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QString name = QStringLiteral("KESTRIN-%1-%2%3%4.pdf")
+                             .arg(person.ID)
+                             .arg(person.testDay, 2, 10, QLatin1Char('0'))
+                             .arg(person.testMonth, 2, 10, QLatin1Char('0'))
+                             .arg(person.testYear, 4, 10, QLatin1Char('0'));
+    return QDir(folder).filePath(name);
+}
+
+void rememberReportFolder(const QString& pdfFile)
+{
+    // Not being able to remember it costs only the next proposal.
+    tessutil::writeUserValue(kUserKeyPath, QStringLiteral("ReportFolder"),
+                             QFileInfo(pdfFile).absolutePath());
+}
+
+bool choosePrintTarget(QWidget* messageOwner, const QString& proposedPdf, PrintTarget* target)
 {
     QPrinter choice(QPrinter::HighResolution);
-    // The name the dialog proposes for a PDF file; the printed document has none.
-    choice.setDocName(QStringLiteral("KESTRIN"));
+    // The file the dialog proposes should the user print to a file; the dialog still opens
+    // on the system's printer.
+    choice.setOutputFileName(proposedPdf);
+    choice.setOutputFormat(QPrinter::NativeFormat);
     QPrintDialog dialog(&choice, QApplication::activeWindow());
     dialog.setObjectName(QStringLiteral("printDialog"));
     dialog.setOptions(QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintToFile);
@@ -119,7 +149,10 @@ int DoPrintReport(QWidget* messageOwner, QByteArrayView selection, const TestPer
                   const ScoreRecord& scores, QByteArrayView answers)
 {
     PrintTarget target;
-    if (!choosePrintTarget(messageOwner, &target))
+    if (!choosePrintTarget(messageOwner, proposedReportFile(person), &target))
         return 0;
-    return printReportOn(target, messageOwner, selection, person, scores, answers);
+    const int printed = printReportOn(target, messageOwner, selection, person, scores, answers);
+    if (printed == 1 && !target.pdfFile.isEmpty())
+        rememberReportFolder(target.pdfFile);
+    return printed;
 }

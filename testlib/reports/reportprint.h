@@ -17,9 +17,19 @@ struct PrintTarget {
     QString pdfFile;
 };
 
-// Asks for the printer. False when the dialog was cancelled or gave no printer; the
-// message "Error in printer selection. Print aborts" has then been shown.
-bool choosePrintTarget(QWidget* messageOwner, PrintTarget* target);
+// The PDF file the print dialog proposes for a person's report: "KESTRIN-<ID>-<DDMMYYYY>.pdf"
+// (person ID and test date) in the folder of the last report written to a file, remembered
+// per user; before the first, or when that folder is gone, the user's documents folder (the
+// home folder where there is none).
+QString proposedReportFile(const TestPersonRecord& person);
+// Remembers the folder of a report written to a file for the next proposal.
+void rememberReportFolder(const QString& pdfFile);
+
+// Asks for the printer, proposing `proposedPdf` should the user print to a file (a file
+// that exists is replaced only after the dialog's own question). False when the dialog was
+// cancelled or gave no printer; the message "Error in printer selection. Print aborts" has
+// then been shown.
+bool choosePrintTarget(QWidget* messageOwner, const QString& proposedPdf, PrintTarget* target);
 
 // Prints the report on the target: the cover and each section whose character in the
 // selection is '1'. A printer that is gone, cannot be used, or a document that cannot be

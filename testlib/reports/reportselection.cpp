@@ -24,7 +24,6 @@ enum SelectionText : int {
     TxtCancel = 5107,      // "&Afbryd"
 };
 
-const QString kKeyPath = QStringLiteral("SOFTWARE\\Tarnvale Rizurez\\KESTRIN");
 const QString kValueName = QStringLiteral("SelectedReports");
 
 QString controlName(int id)
@@ -58,7 +57,7 @@ QByteArray selectionFromTicks(const SectionTicks& ticks)
 
 QByteArray readSelectedReports()
 {
-    auto key = tessutil::openRegistryKey(kKeyPath, false);
+    auto key = tessutil::openRegistryKey(kUserKeyPath, false);
     if (!key->contains(kValueName))
         return {};
     const QByteArray value = key->value(kValueName).toString().toUtf8();
@@ -68,7 +67,7 @@ QByteArray readSelectedReports()
 bool writeSelectedReports(const QByteArray& selection, QWidget* owner)
 {
     const int written = tessutil::writeUserValue(
-        kKeyPath, kValueName, QString::fromLatin1(selection.left(kSelectionLength)));
+        kUserKeyPath, kValueName, QString::fromLatin1(selection.left(kSelectionLength)));
     if (written == tessutil::KeyNotWritable)
         qMessage(owner, TxtOpenFailed);
     else if (written == tessutil::ValueNotWritten)

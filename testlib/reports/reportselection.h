@@ -15,6 +15,9 @@
 
 class QCheckBox;
 
+// The current user's key under which the reports' choices are remembered.
+inline const QString kUserKeyPath = QStringLiteral("SOFTWARE\\Tarnvale Rizurez\\KESTRIN");
+
 // Ticks of the nine check boxes; index k - 1 is section k.
 using SectionTicks = std::array<bool, kSectionCount>;
 

@@ -4,8 +4,10 @@
 #include "modal.h"
 #include "qstrings.h"
 #include "reportprint.h"
+#include "reportselection.h"
 #include "scoring.h"
 #include "sections.h"
+#include "settings.h"
 #include "testenv.h"
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -206,6 +209,151 @@ TEST_F(Print, APrinterThatIsNotThereIsReported)
     const PrintTarget target{QStringLiteral("kestrin-findes-ikke"), QString()};
     EXPECT_EQ(printReportOn(target, &owner, "01000000000000000000", person, scores, answers), 0);
     expectMessage(5327);
+}
+
+// The PDF file the dialog proposes: named by the person and the test date, in the folder of
+// the last report written to a file, else the user's documents folder.
+class ReportFile : public Print {
+  protected:
+    void SetUp() override
+    {
+        Print::SetUp();
+        tessutil::openRegistryKey(kUserKeyPath, false)->remove(QStringLiteral("ReportFolder"));
+        documents = dir.filePath(QStringLiteral("Dokumenter"));
+        ASSERT_TRUE(QDir().mkpath(documents));
+        setDocumentsFolder(documents);
+    }
+    void TearDown() override { QFile::remove(userDirsFile()); }
+    // The user's documents folder as the desktop's user-dirs file names it.
+    static QString userDirsFile()
+    {
+        return QDir(qEnvironmentVariable("XDG_CONFIG_HOME"))
+            .filePath(QStringLiteral("user-dirs.dirs"));
+    }
+    static void setDocumentsFolder(const QString& folder)
+    {
+        QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME"));
+        QFile f(userDirsFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("XDG_DOCUMENTS_DIR=\"" + folder.toUtf8() + "\"\n");
+    }
+    // The file name the open print dialog shows for a PDF file.
+    static QString proposedIn(QWidget* dialog)
+    {
+        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        return file ? file->text() : QStringLiteral("<no file field>");
+    }
+    QString documents;
+};
+
+TEST_F(ReportFile, ProposedByPersonAndDateInTheFolderOfTheLastReport)
+{
+    const QString archive = dir.filePath(QStringLiteral("arkiv"));
+    ASSERT_TRUE(QDir().mkpath(archive));
+    enum Then { Keep, TypeIntoArchive, Cancel };
+    struct Step {
+        int id, day, month, year;
+        QString folderGone; // removed before this step
+        QString proposed;   // the file the dialog proposes
+        Then then;
+    };
+    const Step steps[] = {
+        // The first report: the documents folder.
+        {4711, 28, 2, 2010, {}, documents + "/KESTRIN-4711-28022010.pdf", Keep},
+        // The same folder again, the next person; the user writes into another folder.
+        {12, 5, 1, 2024, {}, documents + "/KESTRIN-12-05012024.pdf", TypeIntoArchive},
+        // That folder is proposed from now on, also when the user cancels.
+        {13, 31, 12, 2023, {}, archive + "/KESTRIN-13-31122023.pdf", Cancel},
+        {14, 1, 10, 1999, {}, archive + "/KESTRIN-14-01101999.pdf", Keep},
+        // A remembered folder that is gone: the documents folder; without it, the home.
+        {15, 9, 9, 2009, archive, documents + "/KESTRIN-15-09092009.pdf", Cancel},
+        {16, 9, 9, 2009, documents, QDir::homePath() + "/KESTRIN-16-09092009.pdf", Cancel},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.id);
+        if (!step.folderGone.isEmpty()) {
+            ASSERT_TRUE(QDir(step.folderGone).removeRecursively());
+        }
+        person.ID = step.id;
+        person.testDay = step.day, person.testMonth = step.month, person.testYear = step.year;
+        const QString typed = archive + QStringLiteral("/rapport-%1.pdf").arg(step.id);
+        const int result = print("01000000000000000000", [&](QWidget* d) {
+            auto* printers = d->findChild<QComboBox*>(QStringLiteral("printers"));
+            ASSERT_TRUE(printers);
+            if (!qEnvironmentVariableIsEmpty("KESTRIN_CUPS_DIR")) {
+                EXPECT_NE(printers->currentIndex(), printers->count() - 1)
+                    << "the dialog opens on the system's printer, not on the file";
+            }
+            EXPECT_EQ(proposedIn(d), step.proposed);
+            if (step.then == Cancel) {
+                QTest::mouseClick(
+                    d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                    Qt::LeftButton);
+                return;
+            }
+            printers->setCurrentIndex(printers->count() - 1); // the PDF file
+            EXPECT_EQ(proposedIn(d), step.proposed) << "kept on choosing the file";
+            const QString shots = qEnvironmentVariable("KESTRIN_SCREENSHOTS");
+            if (!shots.isEmpty() && step.id == 4711)
+                d->grab().save(QDir(shots).filePath(QStringLiteral("print-dialog.png")));
+            choose(d, "(PDF)", step.then == TypeIntoArchive ? typed : QString());
+        });
+        takeMessages();
+        EXPECT_EQ(result, step.then == Cancel ? 0 : 1);
+        if (step.then != Cancel) {
+            const QString written = step.then == Keep ? step.proposed : typed;
+            EXPECT_FALSE(pdfPages(written).isEmpty()) << written.toStdString();
+        }
+    }
+}
+
+// An existing report is replaced only after the dialog's own question, in Danish; "Nej"
+// keeps the file and the dialog.
+TEST_F(ReportFile, AnExistingReportIsReplacedOnlyAfterTheQuestion)
+{
+    person.ID = 77;
+    const QString path = documents + QStringLiteral("/KESTRIN-77-28022010.pdf");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("gammel");
+    }
+    const auto readBack = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    const auto answerQuestion = [&](QMessageBox::StandardButton answer) {
+        // Qt's own question carries no object name of ours.
+        return [&path, answer](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->text(),
+                      QStringLiteral("%1 findes allerede.\nVil du overskrive den?").arg(path));
+            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+            ASSERT_TRUE(box->button(answer));
+            QTest::mouseClick(box->button(answer), Qt::LeftButton);
+        };
+    };
+    const int result = print("01000000000000000000", [&](QWidget* d) {
+        auto* printers = d->findChild<QComboBox*>(QStringLiteral("printers"));
+        ASSERT_TRUE(printers);
+        printers->setCurrentIndex(printers->count() - 1);
+        ASSERT_EQ(proposedIn(d), path);
+        auto* ok = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        {
+            ModalDriver question(QString(), answerQuestion(QMessageBox::No));
+            QTest::mouseClick(ok, Qt::LeftButton);
+            EXPECT_TRUE(question.ran());
+        }
+        EXPECT_TRUE(d->isVisible()) << "the dialog stays for another name";
+        EXPECT_EQ(readBack(), "gammel");
+        ModalDriver question(QString(), answerQuestion(QMessageBox::Yes));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_TRUE(question.ran());
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(takeMessages().isEmpty());
+    EXPECT_TRUE(readBack().startsWith("%PDF")) << "replaced by the report";
 }
 
 // Through the tests' CUPS scheduler (CUPS_SERVER names its socket).

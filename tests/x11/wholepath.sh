@@ -13,6 +13,8 @@ bin="$(cd "$1" && pwd)/bin"
 shots="${2:-}"
 . "$(dirname "$0")/xdrive.sh"
 
+# The user's documents folder, where the first report is proposed.
+mkdir -p "$work/Documents"
 start_program
 # 1. The program's login, then "Ny test"; 2. the registration; 3. on screen.
 login
@@ -30,14 +32,16 @@ keys Down Down Down; sleep 0.5; shot result-section4
 keys Down Down Down Down Down; sleep 0.5
 xdotool mousemove 500 400 click 1
 keys End; sleep 0.5; shot result-section9
-# 6. Printing: all sections ticked, OK, the PDF file proposed by the print dialog.
+# 6. Printing: all sections ticked, OK, the PDF file proposed by the print dialog: named by
+# the person's ID and the test date, in the documents folder.
+report="$work/Documents/KESTRIN-$(db 'SELECT ID FROM PERSONALDATA')-03022025.pdf"
 keys alt+u; dialog 'Rapporter'
 selection="$(window 'Rapporter')"
 clickin "$selection" 90 258 # "Marker alle"
 clickin "$selection" 60 325 # "OK"
 dialog '^Udskriv$'
 keys Return
-for _ in $(seq 100); do [ -s "$work/KESTRIN.pdf" ] && break; sleep 0.2; done
+for _ in $(seq 100); do [ -s "$report" ] && break; sleep 0.2; done
 sleep 1
 dialog 'Rapporter'; keys Escape; gone 'Rapporter'
 # 7. The particulars: a new name, stored at OK.
@@ -58,11 +62,11 @@ check "the answer row complete" [ "$(db 'SELECT MODE FROM PASECDATA')" = 9 ]
 check "the highest item reached" [ "$(db 'SELECT QUESTIONNUMBER FROM PASECDATA')" = 175 ]
 check "the corrected name stored" [ "$(db 'SELECT NAME FROM PERSONALDATA')" = "Xvfb Rettet" ]
 check "the registration's particulars" [ "$(db 'SELECT SEX, AGE, SZID FROM PERSONALDATA')" = "2|42|Klinik Nord" ]
-check "the report printed" [ -s "$work/KESTRIN.pdf" ]
-if [ -s "$work/KESTRIN.pdf" ]; then
-  pages="$(pdfinfo "$work/KESTRIN.pdf" | awk '/^Pages:/ {print $2}')"
+check "the report printed" [ -s "$report" ]
+if [ -s "$report" ]; then
+  pages="$(pdfinfo "$report" | awk '/^Pages:/ {print $2}')"
   check "the cover and the sections" [ "${pages:-0}" -ge 2 ]
-  text="$(pdftotext -layout "$work/KESTRIN.pdf" -)"
+  text="$(pdftotext -layout "$report" -)"
   check "the first section page numbered" grep -q "Side 1" <<<"$text"
   check "the person on the pages" grep -q "Xvfb Testperson" <<<"$text"
 fi
