@@ -193,5 +193,9 @@ void DoExportToChosenFile(QWidget* dialog, const QList<int>& selected)
         pMessage(dialog, withName(5139, QString::number(result.testsWithFailedLookup)));
     if (!result.damagedRows.empty())
         pMessage(dialog, damagedRowsText(result.damagedRows), tessutil::MsgIconWarning);
-    tessutil::openInViewer(QFileInfo(path).absoluteFilePath());
+    // Where no viewer starts, the user is told where the file is and what it holds.
+    const QString fullPath = QFileInfo(path).absoluteFilePath();
+    if (!tessutil::openInViewer(fullPath))
+        pMessage(dialog,
+                 pStr(5150).arg(QDir::toNativeSeparators(fullPath), QString::number(result.rows)));
 }

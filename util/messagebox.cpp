@@ -93,14 +93,14 @@ QString saveFileName(QWidget* owner, const SaveFileRequest& request)
     }
 }
 
-void openInViewer(const QString& path)
+bool openInViewer(const QString& path)
 {
     CaptureState& cap = capture();
     if (cap.on) {
         cap.openedFiles.append(path);
-        return;
+        return true;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
 int messageBox(QWidget* owner, const QString& text, const QString& caption, int style)

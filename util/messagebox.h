@@ -54,8 +54,9 @@ struct SaveFileRequest {
 TESSUTIL_EXPORT QString saveFileName(QWidget* owner, const SaveFileRequest& request);
 
 // Opens a written file in the desktop's viewer for its type, without waiting for it. The
-// path is handed over as a file address, never as part of a command line.
-TESSUTIL_EXPORT void openInViewer(const QString& path);
+// path is handed over as a file address, never as part of a command line. False when no
+// viewer could be started (a desktop without a handler for the type).
+TESSUTIL_EXPORT bool openInViewer(const QString& path);
 
 // Loads Qt's Danish translations so that standard buttons read "Annuller", "Ja", "Nej".
 TESSUTIL_EXPORT void installDanishTranslations(QCoreApplication* app);

@@ -15,7 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -218,6 +220,46 @@ TEST_F(ExportWindow, NothingSelectedCancelledOrUnwritable)
         EXPECT_TRUE(messages[0].owner.isEmpty());
     });
     EXPECT_TRUE(takeOpenedFiles().isEmpty());
+}
+
+// On a desktop without a handler for text files (the offscreen platform has none) the real
+// viewer call fails: the user is told where the file is and how many tests it holds.
+TEST_F(ExportWindow, WithoutATextViewerThePathAndTheNumberOfTestsAreTold)
+{
+    addPerson(1, QStringLiteral("Bo"), 1, 40, QStringLiteral("2024-03-01"), 1, true);
+    addPerson(2, QStringLiteral("Åse"), 2, 31, QStringLiteral("2012-11-05"), 1, true);
+    addPerson(3, QStringLiteral("Ingen svar"), 1, 40, QStringLiteral("2024-03-01"));
+    open();
+    const QString path = startFile(QStringLiteral("uden-viser.txt"));
+    QString told, caption;
+    inExportDialog([&](QDialog*, QListWidget* groups, QPushButton* ok) {
+        selectRows(groups, {0, 8});
+        // The real save-file dialog, desktop services and message box.
+        tessutil::msgtest::setCapture(false);
+        auto recapture = qScopeGuard([] { tessutil::msgtest::setCapture(true); });
+        ModalDriver file(QStringLiteral("saveFileDialog"), [&](QWidget* w) {
+            auto* name = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(name);
+            name->setText(path);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        ModalDriver box(QStringLiteral("messageBox"), [&](QWidget* w) {
+            auto* message = qobject_cast<QMessageBox*>(w);
+            ASSERT_TRUE(message);
+            told = message->text();
+            caption = message->windowTitle();
+            QTest::mouseClick(message->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_TRUE(file.ran());
+        EXPECT_TRUE(box.ran()) << "the export ended in silence";
+    });
+    EXPECT_EQ(told, QStringLiteral("Eksporten er gemt i filen:\n%1\nAntal test i filen: 2\n"
+                                   "Filen kunne ikke åbnes i en teksteditor. Åbn den selv fra "
+                                   "mappen.")
+                        .arg(QDir::toNativeSeparators(path)));
+    EXPECT_EQ(caption, u"KESTRIN");
+    EXPECT_TRUE(readFile(path).startsWith("NID\tNAVN\tI01\t")) << readFile(path).left(40).data();
 }
 
 TEST_F(ExportWindow, CharactersOutsideTheCodePageAreCountedAndMissingNormsSummed)
