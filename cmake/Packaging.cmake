@@ -59,7 +59,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libgcc-s1, libqt6core6, libqt6gui6, libqt6widgets6, libqt6printsupport6, \
+    "libc6, libstdc++6, libgcc-s1, libqt6core6, libqt6gui6, libqt6widgets6, libqt6printsupport6, libqt6network6, libxcb1, \
 qt6-qpa-plugins, libodbc2, unixodbc, odbcinst, libsqliteodbc, odbc-postgresql, \
 libsodium23, fonts-liberation2, qt6-translations-l10n")
 # Programs built against the libraries depend on this version of the package (DEBIAN/shlibs);

@@ -9,6 +9,7 @@
 #include "interruptedrun.h"
 #include "kestrin_q.h"
 #include "pstrings.h"
+#include "runningcopy.h"
 #include "screens.h"
 
 #include <QApplication>
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QStandardPaths>
 
 #include <memory>
 
@@ -117,10 +117,8 @@ static std::unique_ptr<QLockFile>& instanceLock()
 
 bool DoTakeInstanceLock()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("KESTRIN.lock")));
+    auto lock = std::make_unique<QLockFile>(
+        QDir(DoInstanceFolder()).filePath(QStringLiteral("KESTRIN.lock")));
     // A lock whose process has ended is taken over; a live one is never stale by age.
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0))
@@ -144,8 +142,12 @@ bool DoCheckScreen(int width, int height)
 
 int DoLaunch()
 {
-    if (!DoTakeInstanceLock())
+    if (!DoTakeInstanceLock()) {
+        // Another copy runs: it comes to the front, this one ends without a word.
+        DoCallRunningCopy();
         return 0;
+    }
+    DoListenForLaterCopies();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->geometry().size() : QSize();
     if (!DoCheckScreen(size.width(), size.height()))
