@@ -283,15 +283,21 @@ bool OutputFile::open()
         folder = info.absolutePath();
         name = info.fileName();
     } else if (errno == ENOENT) {
-        const QFileInfo info(QDir::cleanPath(QFileInfo(m_target).absoluteFilePath()));
-        folder = info.absolutePath();
-        name = info.fileName();
+        // The folder as the system finds it, never a tidied spelling: "none/../t" with no
+        // folder "none" names nothing, and must not become the file "t" beside it.
+        const qsizetype slash = m_target.lastIndexOf(u'/');
+        folder = slash < 0 ? QStringLiteral(".")
+                           : (slash == 0 ? QStringLiteral("/") : m_target.left(slash));
+        name = m_target.mid(slash + 1);
         struct stat dir = {};
-        if (::stat(QFile::encodeName(folder).constData(), &dir) != 0)
-            return errno == ENOENT ? fail(filled(TxtNoFolder, {folder})) : failErrno(errno);
+        if (::stat(QFile::encodeName(folder).constData(), &dir) != 0) {
+            const QString named =
+                QDir::isAbsolutePath(folder) ? folder : QDir::currentPath() + u'/' + folder;
+            return errno == ENOENT ? fail(filled(TxtNoFolder, {named})) : failErrno(errno);
+        }
         if (!S_ISDIR(dir.st_mode))
             return failErrno(ENOTDIR);
-        if (name.isEmpty() || m_target.endsWith(u'/'))
+        if (name.isEmpty() || name == u"." || name == u".." || m_target.endsWith(u'/'))
             return fail(utilString(TxtIsFolder));
     } else {
         return failErrno(errno);

@@ -44,7 +44,17 @@ mode_t typeOf(const QString& path)
 TEST(OutputFile, WhatStandsAtThePathDecidesHowItIsWritten)
 {
     const bool root = ::geteuid() == 0;
-    enum Kind { New, Regular, LinkToFile, Device, Pipe, Folder, LinkToNothing, NoFolder };
+    enum Kind {
+        New,
+        Regular,
+        LinkToFile,
+        Device,
+        Pipe,
+        Folder,
+        LinkToNothing,
+        NoFolder,
+        UpFromNoFolder
+    };
     const struct {
         Kind kind;
         const char* name;
@@ -60,6 +70,8 @@ TEST(OutputFile, WhatStandsAtThePathDecidesHowItIsWritten)
         {Folder, "folder", false, "det er en mappe", {"t"}},
         {LinkToNothing, "link to nothing", false, "symbolsk henvisning til", {"t"}},
         {NoFolder, "missing folder", false, "mappen ", {}},
+        // "none/../t" names nothing while "none" is missing; the file "t" beside it stays.
+        {UpFromNoFolder, "up from a missing folder", false, "mappen ", {"t"}},
     };
     const QByteArray content("ny fil\r\n");
     for (const auto& c : cases) {
@@ -68,11 +80,16 @@ TEST(OutputFile, WhatStandsAtThePathDecidesHowItIsWritten)
             continue; // making a device node needs root
         QTemporaryDir dir;
         const QString target = c.kind == NoFolder ? dir.filePath(QStringLiteral("none/t"))
-                                                  : dir.filePath(QStringLiteral("t"));
+                               : c.kind == UpFromNoFolder
+                                   ? dir.filePath(QStringLiteral("none/../t"))
+                                   : dir.filePath(QStringLiteral("t"));
         const QByteArray path = QFile::encodeName(target);
         switch (c.kind) {
         case Regular:
             writeFile(target, "gammel fil");
+            break;
+        case UpFromNoFolder:
+            writeFile(dir.filePath(QStringLiteral("t")), "gammel fil");
             break;
         case LinkToFile:
             writeFile(dir.filePath(QStringLiteral("real")), "gammel fil");
@@ -127,6 +144,9 @@ TEST(OutputFile, WhatStandsAtThePathDecidesHowItIsWritten)
         case LinkToFile:
             EXPECT_EQ(typeOf(target), mode_t(S_IFLNK));
             EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("real"))), content);
+            break;
+        case UpFromNoFolder:
+            EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("t"))), QByteArray("gammel fil"));
             break;
         case Pipe:
             EXPECT_EQ(piped, content);
