@@ -61,10 +61,11 @@ shot() { # shot NAME [WINDOW]: the screen, or one window, as NAME.png in $shots
   if [ -n "${2:-}" ]; then xwd -id "$2" -silent; else xwd -root -silent; fi |
     xwdtopnm 2>/dev/null | pnmtopng >"$shots/$1.png"
 }
-# The newest visible window whose title matches, waited for (at most 20 s).
+# The newest visible window whose title matches, waited for (at most 60 s: a loaded machine
+# can take that long to start the program and show its first dialog).
 window() {
   local w
-  w="$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | sort -n | tail -1)" || true
+  w="$(timeout 60 xdotool search --sync --onlyvisible --name "$1" | sort -n | tail -1)" || true
   if [ -z "$w" ]; then
     echo "no window \"$1\"; open windows:" >&2
     xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r o; do
