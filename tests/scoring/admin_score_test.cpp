@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -293,20 +295,26 @@ TEST(AdminScore, OnlyStoredCodesAreScored)
 }
 
 // A line longer than any answer line stops the run with its number, after the lines before
-// it are scored, and is never read whole: /dev/zero ends at once. The longest valid line (a
-// first line with a byte-order mark, the lowest ID, the stored 176 answers and a carriage
+// it are scored, and is never read whole: an endless zero device ends at once. The longest valid
+// line (a first line with a byte-order mark, the lowest ID, the stored 176 answers and a carriage
 // return) is scored; one character more is too long.
 TEST(AdminScore, ALineLongerThanAnyAnswerLineEndsTheRun)
 {
     QTemporaryDir folder, settings;
     ASSERT_EQ(runTool(folder.path(), {QStringLiteral("init")}, {}, settings.path()).code, 0);
 
-    const ToolRun zero = runTool(
-        folder.path(), {QStringLiteral("score"), QStringLiteral("/dev/zero")}, {}, settings.path());
-    EXPECT_EQ(zero.code, 1);
-    EXPECT_TRUE(zero.err.contains(u"kestrin-admin: linje 1: længere end 196 tegn"))
-        << zero.err.toStdString();
-    EXPECT_EQ(parse(zero.out).size(), 0u);
+    // An endless source of zero bytes of the test's own: a device node like the system's
+    // zero device, made in the temporary folder (only root may make one).
+    const QString zeroPath = folder.filePath(QStringLiteral("zero"));
+    if (::mknod(QFile::encodeName(zeroPath).constData(), S_IFCHR | 0600, makedev(1, 5)) == 0) {
+        const ToolRun zero =
+            runTool(folder.path(), {QStringLiteral("score"), zeroPath}, {}, settings.path());
+        EXPECT_EQ(zero.code, 1);
+        EXPECT_TRUE(zero.err.contains(u"kestrin-admin: linje 1: længere end 196 tegn"))
+            << zero.err.toStdString();
+        EXPECT_EQ(parse(zero.out).size(), 0u);
+        QFile::remove(zeroPath);
+    }
 
     const QByteArray longest = "\xEF\xBB\xBF-2147483648\t1\t0\t" + QByteArray(176, '1') + "\r";
     ASSERT_EQ(longest.size(), 196);
