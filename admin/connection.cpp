@@ -20,7 +20,7 @@ QString workgroupPath()
 
 bool usesEmbeddedDatabase()
 {
-    return readInstallSettings().connectionTemplate.contains(u"SQLite", Qt::CaseInsensitive);
+    return embeddedDatabaseTemplate(readInstallSettings().connectionTemplate);
 }
 
 AdminConnection::~AdminConnection()
@@ -78,7 +78,7 @@ bool AdminConnection::open(const QString& databaseFile)
 {
     InstallSettings settings = readInstallSettings();
     const QString database = databaseFile.isEmpty() ? databasePath() : databaseFile;
-    embedded = settings.connectionTemplate.contains(u"SQLite", Qt::CaseInsensitive);
+    embedded = embeddedDatabaseTemplate(settings.connectionTemplate);
     if (!settingsCarried(settings, database))
         return false;
     if (embedded && !QFileInfo::exists(database)) {
@@ -91,16 +91,14 @@ bool AdminConnection::open(const QString& databaseFile)
                      qPrintable(QFileInfo(database).fileName()));
         return false;
     }
-    QString text = formatConnectionString(settings.connectionTemplate, database, workgroupPath(),
-                                          settings.user, settings.password);
+    const db::InstallConnectResult result =
+        db::openInstallConnection(settings, database, workgroupPath(), &env, &dbc);
     settings.password.fill(u'\0');
-    const SQLRETURN rc = db::openConnection(text, &env, &dbc);
-    text.fill(u'\0');
     if (env == SQL_NULL_HENV || dbc == SQL_NULL_HDBC) {
         std::fprintf(stderr, "kestrin-admin: ODBC kan ikke startes\n");
         return false;
     }
-    if (!db::fetched(rc)) {
+    if (!db::fetched(result.rc)) {
         printError(SQL_NULL_HSTMT, QStringLiteral("tilslutning til databasen mislykkedes"));
         return false;
     }

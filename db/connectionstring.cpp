@@ -37,14 +37,40 @@ void walkTemplate(const QString& templ, Value value, Text text)
     }
 }
 
+// The value in braces that opens at `open`, unwrapped ("}}" is one '}'); *end is set to the
+// place after its closing brace (or the end of the string when it has none).
+QString bracedValue(const QString& connection, qsizetype open, qsizetype* end)
+{
+    QString value;
+    qsizetype j = open + 1;
+    for (; j < connection.size(); ++j) {
+        if (connection[j] != u'}') {
+            value += connection[j];
+        } else if (j + 1 < connection.size() && connection[j + 1] == u'}') {
+            value += u'}';
+            ++j;
+        } else {
+            ++j;
+            break;
+        }
+    }
+    *end = j;
+    return value;
+}
+
 } // namespace
+
+bool embeddedDatabaseTemplate(const QString& templ)
+{
+    return templ.contains(u"SQLite", Qt::CaseInsensitive);
+}
 
 ConnectionValue uncarriedConnectionValue(const QString& templ, const QString& database,
                                          const QString& workgroup, const QString& user,
                                          const QString& password)
 {
     const QString values[] = {database, workgroup, user, password};
-    const bool sqlite = templ.contains(u"SQLite", Qt::CaseInsensitive);
+    const bool sqlite = embeddedDatabaseTemplate(templ);
     const bool psqlodbc = templ.contains(u"PostgreSQL", Qt::CaseInsensitive) ||
                           templ.contains(u"psqlodbc", Qt::CaseInsensitive);
     int refused = int(ConnectionValue::None);
@@ -86,30 +112,17 @@ QList<ConnectionPair> connectionPairs(const QString& connection)
             break;
         ConnectionPair pair;
         pair.key = connection.mid(i, eq - i).trimmed().toLower();
-        QString& value = pair.value;
         qsizetype j = eq + 1;
         while (j < connection.size() && connection[j].isSpace())
             ++j;
-        if (j < connection.size() && connection[j] == u'{') {
-            for (++j; j < connection.size(); ++j) {
-                if (connection[j] == u'}') {
-                    if (j + 1 < connection.size() && connection[j + 1] == u'}') {
-                        value += u'}';
-                        ++j;
-                        continue;
-                    }
-                    ++j;
-                    break;
-                }
-                value += connection[j];
-            }
-            const qsizetype semi = connection.indexOf(u';', j);
-            i = semi < 0 ? connection.size() : semi + 1;
-        } else {
-            const qsizetype semi = connection.indexOf(u';', j);
-            value = connection.mid(j, (semi < 0 ? connection.size() : semi) - j).trimmed();
-            i = semi < 0 ? connection.size() : semi + 1;
-        }
+        const bool braced = j < connection.size() && connection[j] == u'{';
+        if (braced)
+            pair.value = bracedValue(connection, j, &j);
+        const qsizetype semi = connection.indexOf(u';', j);
+        const qsizetype end = semi < 0 ? connection.size() : semi;
+        if (!braced)
+            pair.value = connection.mid(j, end - j).trimmed();
+        i = end + 1;
         pairs.append(pair);
     }
     return pairs;

@@ -10,6 +10,10 @@
 // The four values of a connection string template, in the order of its "%s".
 enum class ConnectionValue { Database, Workgroup, User, Password, None };
 
+// Whether the template names the SQLite3 driver: the database is then a file in the
+// installation's folder rather than on a server.
+bool embeddedDatabaseTemplate(const QString& templ);
+
 // The first value that the template uses and that its driver cannot be given as one value,
 // or None. A value that holds ';', braces or blanks at its ends needs braces around it,
 // and not every driver reads them: the SQLite3 driver reads none (everything after a ';'

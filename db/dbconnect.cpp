@@ -1,5 +1,7 @@
 #include "dbconnect.h"
 
+#include "installsettings.h"
+
 #include <QByteArray>
 #include <algorithm>
 #include <iterator>
@@ -33,6 +35,49 @@ SQLRETURN connectHandle(SQLHDBC dbc, const QString& connectionString, SQLUSMALLI
     text.fill('\0');
     std::fill(std::begin(out), std::end(out), SQLCHAR(0));
     return rc;
+}
+
+namespace {
+
+// The installation's connection string for the two files, handed to `connect` and wiped
+// afterwards; nothing is handed on when the driver cannot carry one of the values.
+template <typename Connect>
+InstallConnectResult withInstallConnectionString(const InstallSettings& settings,
+                                                 const QString& database, const QString& workgroup,
+                                                 Connect connect)
+{
+    InstallConnectResult result;
+    result.refused = uncarriedConnectionValue(settings.connectionTemplate, database, workgroup,
+                                              settings.user, settings.password);
+    if (result.refused != ConnectionValue::None)
+        return result;
+    QString text = formatConnectionString(settings.connectionTemplate, database, workgroup,
+                                          settings.user, settings.password)
+                       .left(2047);
+    result.rc = connect(text);
+    text.fill(u'\0');
+    return result;
+}
+
+} // namespace
+
+InstallConnectResult openInstallConnection(const InstallSettings& settings, const QString& database,
+                                           const QString& workgroup, SQLHENV* env, SQLHDBC* dbc,
+                                           SQLUSMALLINT completion)
+{
+    return withInstallConnectionString(settings, database, workgroup, [&](const QString& text) {
+        return openConnection(text, env, dbc, completion);
+    });
+}
+
+InstallConnectResult reconnectInstallConnection(const InstallSettings& settings,
+                                                const QString& database, const QString& workgroup,
+                                                SQLHDBC dbc)
+{
+    return withInstallConnectionString(settings, database, workgroup, [dbc](const QString& text) {
+        SQLDisconnect(dbc);
+        return connectHandle(dbc, text);
+    });
 }
 
 void closeConnection(SQLHENV* env, SQLHDBC* dbc)

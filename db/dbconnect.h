@@ -2,9 +2,13 @@
 // Opening and closing a database connection through the ODBC driver manager: the one way
 // the program, the installation tool, the tests and the benchmarks connect.
 
+#include "connectionstring.h"
+
 #include <QString>
 #include <sql.h>
 #include <sqlext.h>
+
+struct InstallSettings;
 
 namespace db {
 
@@ -19,6 +23,28 @@ SQLRETURN openConnection(const QString& connectionString, SQLHENV* env, SQLHDBC*
 // Connects an allocated, unconnected connection handle; the strings are wiped as above.
 SQLRETURN connectHandle(SQLHDBC dbc, const QString& connectionString,
                         SQLUSMALLINT completion = SQL_DRIVER_NOPROMPT);
+
+// What came of connecting with the installation's settings: either a value the driver cannot
+// carry (nothing was allocated or connected then), or the driver's result.
+struct InstallConnectResult {
+    ConnectionValue refused = ConnectionValue::None;
+    SQLRETURN rc = SQL_ERROR;
+    bool connected() const { return refused == ConnectionValue::None && SQL_SUCCEEDED(rc); }
+};
+
+// Opens the installation's connection: the template, user and password of `settings`, the
+// database file `database` and the workgroup file `workgroup`. Refuses a value the settings'
+// driver cannot carry before anything is allocated, formats the connection string (at most
+// 2047 characters), opens it as openConnection() does and wipes the string.
+InstallConnectResult openInstallConnection(const InstallSettings& settings, const QString& database,
+                                           const QString& workgroup, SQLHENV* env, SQLHDBC* dbc,
+                                           SQLUSMALLINT completion = SQL_DRIVER_NOPROMPT);
+
+// The same for a connection handle that is allocated already and connected or not: after the
+// values are found carried, the handle is disconnected and connected again.
+InstallConnectResult reconnectInstallConnection(const InstallSettings& settings,
+                                                const QString& database, const QString& workgroup,
+                                                SQLHDBC dbc);
 
 // Disconnects, frees the connection and the environment (in that order) and sets both
 // handles to null; handles that are null already are skipped.

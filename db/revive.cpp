@@ -35,22 +35,14 @@ Revival reviveConnection(SQLHENV env, SQLHDBC dbc, const QString& folder, QStrin
         return Revival::Alive;
 
     InstallSettings settings = readInstallSettings();
-    // Empty when the driver cannot carry one of the values.
-    QString text = formatConnectionString(settings.connectionTemplate, databaseFileIn(folder),
-                                          workgroupFileIn(folder), settings.user, settings.password)
-                       .left(2047);
+    const InstallConnectResult result =
+        reconnectInstallConnection(settings, databaseFileIn(folder), workgroupFileIn(folder), dbc);
     settings.password.fill(u'\0');
-    if (text.isEmpty()) {
+    if (!result.connected()) {
         if (failure)
-            failure->clear();
-        return Revival::Failed;
-    }
-    SQLDisconnect(dbc);
-    const SQLRETURN rc = connectHandle(dbc, text);
-    text.fill(u'\0');
-    if (!fetched(rc)) {
-        if (failure)
-            *failure = firstDiagnostic(env, dbc, SQL_NULL_HSTMT).message;
+            *failure = result.refused != ConnectionValue::None
+                           ? QString()
+                           : firstDiagnostic(env, dbc, SQL_NULL_HSTMT).message;
         return Revival::Failed;
     }
     setAutoCommit(dbc, true);

@@ -17,16 +17,14 @@ int DoShowDbError(SQLHSTMT stmt)
     return 0;
 }
 
-// Refuses, before any driver is loaded, a value that the configured driver cannot be given
-// as one value: the message names the folder or the setting, never a setting's value.
-static bool connectionValuesCarried(const QString& templ, const QString& databasePath,
-                                    const QString& user, const QString& password,
-                                    const QString& workgroupPath)
+// The refusal of a value that the configured driver cannot be given as one value: the message
+// names the folder or the setting, never a setting's value.
+static void showUncarriedValue(ConnectionValue refused, const QString& databasePath)
 {
     QString text;
-    switch (uncarriedConnectionValue(templ, databasePath, workgroupPath, user, password)) {
+    switch (refused) {
     case ConnectionValue::None:
-        return true;
+        return;
     case ConnectionValue::Database:
     case ConnectionValue::Workgroup:
         text = pStr(5008).replace(QStringLiteral("%s"),
@@ -40,21 +38,21 @@ static bool connectionValuesCarried(const QString& templ, const QString& databas
         break;
     }
     pMessage(app().mainWindow, text);
-    return false;
 }
 
 int DoConnect(const QString& databasePath, const QString& user, const QString& password,
               const QString& workgroupPath)
 {
     ProgramState& a = app();
-    const QString templ = readInstallSettings().connectionTemplate;
-    if (!connectionValuesCarried(templ, databasePath, user, password, workgroupPath))
+    InstallSettings settings{readInstallSettings().connectionTemplate, user, password};
+    const db::InstallConnectResult result = db::openInstallConnection(
+        settings, databasePath, workgroupPath, &a.env, &a.dbc, SQL_DRIVER_COMPLETE);
+    settings.password.fill(u'\0');
+    if (result.refused != ConnectionValue::None) {
+        showUncarriedValue(result.refused, databasePath);
         return 0;
-    QString text =
-        formatConnectionString(templ, databasePath, workgroupPath, user, password).left(2047);
-    const SQLRETURN rc = db::openConnection(text, &a.env, &a.dbc, SQL_DRIVER_COMPLETE);
-    text.fill(u'\0');
-    if (!db::fetched(rc))
+    }
+    if (!db::fetched(result.rc))
         return DoShowDbError(SQL_NULL_HSTMT);
     return DoCheckDatabase();
 }

@@ -32,10 +32,9 @@ bool BenchInstallation::open()
 {
     if (!create())
         return false;
-    const QString connection =
-        formatConnectionString(defaultConnectionTemplate(), filePath(QStringLiteral("KESTRIN.mdb")),
-                               filePath(QStringLiteral("vadiv.mdw")), {}, {});
-    if (!db::fetched(db::openConnection(connection, &env, &dbc))) {
+    if (!db::openInstallConnection(readInstallSettings(), filePath(QStringLiteral("KESTRIN.mdb")),
+                                   filePath(QStringLiteral("vadiv.mdw")), &env, &dbc)
+             .connected()) {
         std::fprintf(stderr, "no connection to the benchmark database\n");
         return false;
     }
