@@ -1,6 +1,7 @@
 #pragma once
 // Program-wide values of KESTRIN.
 
+#include "database.h"
 #include "kestrin_q.h"
 #include "records.h"
 
@@ -9,7 +10,6 @@
 #include <QPointer>
 #include <QString>
 #include <array>
-#include <sql.h>
 
 class QWidget;
 class QPushButton;
@@ -38,8 +38,7 @@ struct ProgramState {
     int screenHeight = 0;
     QString startDirectory;
     TestPersonRecord currentPerson;
-    SQLHENV env = SQL_NULL_HENV;
-    SQLHDBC dbc = SQL_NULL_HDBC;
+    DbConnection connection;
     int sortColumn = 9; // earlier-tests list: ID
     bool sortDescending = true;
 

@@ -7,7 +7,7 @@
 
 #include <QDir>
 
-void DoBackupDatabase()
+void backupDatabase()
 {
     ProgramState& a = app();
     // At this point the current directory is the start-up folder, which holds the database.
@@ -17,7 +17,8 @@ void DoBackupDatabase()
                        startFolder, pStr(5137), pStr(5136), QStringLiteral("mdb")});
     if (path.isEmpty())
         return;
-    const BackupOutcome outcome = DoBackupTo(a.env, a.dbc, a.startDirectory, path);
+    const BackupOutcome outcome =
+        DoBackupTo(a.connection.env, a.connection.dbc, a.startDirectory, path);
     if (outcome.ok)
         pMessage(a.mainWindow, 12);
     else if (!outcome.liveFile.isEmpty())

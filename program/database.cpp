@@ -1,6 +1,5 @@
 #include "database.h"
 
-#include "appstate.h"
 #include "dbconnect.h"
 #include "installsettings.h"
 #include "odbc.h"
@@ -10,21 +9,19 @@
 #include <QDir>
 #include <QFileInfo>
 
-int DoShowDbError(SQLHSTMT stmt)
+DbResult dbFailure(const DbConnection& connection, SQLHSTMT stmt)
 {
-    const db::Diagnostic d = db::firstDiagnostic(app().env, app().dbc, stmt);
-    pMessage(app().mainWindow, d.message);
-    return 0;
+    return {0, true, db::firstDiagnostic(connection.env, connection.dbc, stmt).message};
 }
 
 // The refusal of a value that the configured driver cannot be given as one value: the message
 // names the folder or the setting, never a setting's value.
-static void showUncarriedValue(ConnectionValue refused, const QString& databasePath)
+static QString uncarriedValueText(ConnectionValue refused, const QString& databasePath)
 {
     QString text;
     switch (refused) {
     case ConnectionValue::None:
-        return;
+        break;
     case ConnectionValue::Database:
     case ConnectionValue::Workgroup:
         text = pStr(5008).replace(QStringLiteral("%s"),
@@ -37,27 +34,25 @@ static void showUncarriedValue(ConnectionValue refused, const QString& databaseP
         text = pStr(5007).replace(QStringLiteral("%s"), QStringLiteral("DatabasePassword"));
         break;
     }
-    pMessage(app().mainWindow, text);
+    return text;
 }
 
-int DoConnect(const QString& databasePath, const QString& user, const QString& password,
-              const QString& workgroupPath)
+DbResult DoConnect(DbConnection& connection, const QString& databasePath, const QString& user,
+                   const QString& password, const QString& workgroupPath)
 {
-    ProgramState& a = app();
     InstallSettings settings{readInstallSettings().connectionTemplate, user, password};
-    const db::InstallConnectResult result = db::openInstallConnection(
-        settings, databasePath, workgroupPath, &a.env, &a.dbc, SQL_DRIVER_COMPLETE);
+    const db::InstallConnectResult result =
+        db::openInstallConnection(settings, databasePath, workgroupPath, &connection.env,
+                                  &connection.dbc, SQL_DRIVER_COMPLETE);
     settings.password.fill(u'\0');
-    if (result.refused != ConnectionValue::None) {
-        showUncarriedValue(result.refused, databasePath);
-        return 0;
-    }
+    if (result.refused != ConnectionValue::None)
+        return {0, true, uncarriedValueText(result.refused, databasePath)};
     if (!db::fetched(result.rc))
-        return DoShowDbError(SQL_NULL_HSTMT);
-    return DoCheckDatabase();
+        return dbFailure(connection, SQL_NULL_HSTMT);
+    return checkDatabase(connection);
 }
 
-int DoCheckDatabase()
+DbResult checkDatabase(const DbConnection& connection)
 {
     // Each table must answer, and the database must take a write: a file that is not a
     // database, a missing table, a locked or read-only database is found here, before any
@@ -68,30 +63,29 @@ int DoCheckDatabase()
         "SELECT COUNT(*) FROM PERSONIDCOUNTER", "UPDATE PERSONIDCOUNTER SET LASTID = LASTID",
     };
     for (const char* sql : probes) {
-        db::Statement stmt(app().dbc);
+        db::Statement stmt(connection.dbc);
         if (!stmt.valid())
-            return DoShowDbError(SQL_NULL_HSTMT);
+            return dbFailure(connection, SQL_NULL_HSTMT);
         if (!db::succeeded(db::execDirect(stmt, QString::fromLatin1(sql))))
-            return DoShowDbError(stmt);
+            return dbFailure(connection, stmt);
     }
-    db::commit(app().env, app().dbc);
-    return 1;
+    db::commit(connection.env, connection.dbc);
+    return {};
 }
 
-int DoRestoreConnection()
+DbResult restoreConnection(const DbConnection& connection, const QString& startDirectory)
 {
-    ProgramState& a = app();
     QString failure;
-    if (db::reviveConnection(a.env, a.dbc, a.startDirectory, &failure) != db::Revival::Failed)
-        return 1;
+    if (db::reviveConnection(connection.env, connection.dbc, startDirectory, &failure) !=
+        db::Revival::Failed)
+        return {};
     // In Danish what it means for the user, then the driver's own words for whoever mends
     // the connection.
-    pMessage(a.mainWindow,
-             failure.isEmpty() ? pStr(5144) : pStr(5144) + QStringLiteral("\n\n") + failure);
-    return 0;
+    return {0, true,
+            failure.isEmpty() ? pStr(5144) : pStr(5144) + QStringLiteral("\n\n") + failure};
 }
 
-void DoDisconnect()
+void disconnectDatabase(DbConnection& connection)
 {
-    db::closeConnection(&app().env, &app().dbc);
+    db::closeConnection(&connection.env, &connection.dbc);
 }

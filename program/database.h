@@ -1,6 +1,8 @@
 #pragma once
 // The program's database connection and its own statements: the register list, reading
-// one person, and removing a person.
+// one person, and removing a person. The statements show nothing: each returns a result
+// that carries the driver's diagnostic, and the screen that called shows it
+// (DoShowDbError in dberrorbox.h).
 
 #include "odbc.h"
 #include "records.h"
@@ -8,6 +10,26 @@
 #include <QString>
 #include <functional>
 #include <sql.h>
+
+// The program's connection: one environment and one connection handle.
+struct DbConnection {
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+};
+
+// What a statement gives back: its result (1 or true for success, 0 for failure) and, when
+// it failed with something to tell, the text of the box its caller shows: the driver's
+// first diagnostic message (empty when the driver has none), or the program's own words
+// for a connection refused before the driver was asked.
+struct DbResult {
+    int value = 1;
+    bool hasMessage = false;
+    QString message;
+    bool ok() const { return value != 0; }
+};
+// A failure with the driver's first diagnostic for the statement (or, with none, the
+// connection).
+DbResult dbFailure(const DbConnection& connection, SQLHSTMT stmt);
 
 // One row of the register list.
 struct PersonListRow {
@@ -42,21 +64,28 @@ enum SortColumn : int {
     SortId = 9,
 };
 
-int DoConnect(const QString& databasePath, const QString& user, const QString& password,
-              const QString& workgroupPath);
-void DoDisconnect();
+// Connects `connection` to the database; on failure the driver's text (or the refusal of a
+// value the driver cannot be given) comes with the result.
+DbResult DoConnect(DbConnection& connection, const QString& databasePath, const QString& user,
+                   const QString& password, const QString& workgroupPath);
+void disconnectDatabase(DbConnection& connection);
 // Whether the connected database is the register: every table answers and a write is
-// taken. 1, or 0 after the error box with the driver's text.
-int DoCheckDatabase();
-int DoShowDbError(SQLHSTMT stmt);
+// taken. 1, or 0 with the driver's text.
+DbResult checkDatabase(const DbConnection& connection);
 // Before a start-screen command begins its database work: a connection that the server or
 // the network broke is connected again. 1 when the connection works, 0 when it cannot be
-// restored now (reported with the driver's text).
-int DoRestoreConnection();
+// restored now (with the words for the user and the driver's text).
+DbResult restoreConnection(const DbConnection& connection, const QString& startDirectory);
 
 // The list query text for a sort column code and direction.
 QString listQuery(int sortColumn, bool descending);
-int DoListPersons(const PersonListSink& list, int sortColumn, bool descending);
-bool DoReadPerson(int id);
-int DoDeleteAnswers();
-int DoDeletePerson();
+// Reads the register in the given order into `list`: 1 when all rows were read; 0 with the
+// driver's text after an error, or without a text when `list` refused a row.
+DbResult DoListPersons(const DbConnection& connection, const PersonListSink& list, int sortColumn,
+                       bool descending);
+// Fills `person` from the person's row (the test date is not taken): value 1 when the row
+// was read, 0 with the driver's text otherwise (`person` is then unchanged).
+DbResult DoReadPerson(const DbConnection& connection, int id, TestPersonRecord& person);
+// Delete the person's answer rows / person row: 1, or 0 with the driver's text.
+DbResult DoDeleteAnswers(const DbConnection& connection, int personId);
+DbResult DoDeletePerson(const DbConnection& connection, int personId);

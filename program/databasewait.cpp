@@ -36,13 +36,13 @@ void DatabaseWaitNotice::end()
     QApplication::restoreOverrideCursor();
 }
 
-void DoInstallDatabaseWaitNotice()
+void installDatabaseWaitNotice()
 {
     static DatabaseWaitNotice notice;
     tessutil::setWaitNotice(&notice);
 }
 
-void DoRemoveDatabaseWaitNotice()
+void removeDatabaseWaitNotice()
 {
     tessutil::setWaitNotice(nullptr);
 }

@@ -18,5 +18,5 @@ class DatabaseWaitNotice : public tessutil::WaitNotice {
 };
 
 // Shows the notice for every database call of the process from now on / no longer.
-void DoInstallDatabaseWaitNotice();
-void DoRemoveDatabaseWaitNotice();
+void installDatabaseWaitNotice();
+void removeDatabaseWaitNotice();

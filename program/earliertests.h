@@ -5,12 +5,12 @@
 
 // A header click: the clicked column becomes the sort column and the direction flips,
 // whichever column was clicked.
-void DoNextSortState(int clickedColumn, int& sortColumn, bool& descending);
+void nextSortState(int clickedColumn, int& sortColumn, bool& descending);
 
 // A message of the string table with the person's name for its "%s" (message 39 and 40
 // follow it directly with the genitive "s").
-QString DoPersonMessage(int stringId, const QString& name);
+QString personMessage(int stringId, const QString& name);
 
 // The register's backup command; it returns when its dialog is done. (The export is in
 // exportdata.h.)
-void DoBackupDatabase();
+void backupDatabase();

@@ -2,6 +2,7 @@
 // "&Fjern ", "&Eksporter data" and "&Sikkerhedskopi".
 #include "appstate.h"
 #include "commands.h"
+#include "dberrorbox.h"
 #include "earliertests.h"
 #include "exportdata.h"
 #include "messagebox.h"
@@ -80,9 +81,11 @@ void showResult()
     }
     if (ids.size() > 1)
         return;
-    if (DoReadPerson(ids.first()) && a.currentPerson.EXTRA2 == 1) {
-        a.testRunEntry(a.mainWindow, nullptr, 5, ids.first(), &a.currentPerson, a.env, a.dbc);
-        DoReactivateMainWindow();
+    if (DoShowDbError(a.mainWindow, DoReadPerson(a.connection, ids.first(), a.currentPerson)) &&
+        a.currentPerson.EXTRA2 == 1) {
+        a.testRunEntry(a.mainWindow, nullptr, 5, ids.first(), &a.currentPerson, a.connection.env,
+                       a.connection.dbc);
+        reactivateMainWindow();
     }
 }
 
@@ -95,16 +98,17 @@ void removePersons()
         return;
     }
     for (const int id : ids) {
-        if (!DoReadPerson(id))
+        if (!DoShowDbError(a.mainWindow, DoReadPerson(a.connection, id, a.currentPerson)))
             continue;
         const QString name = a.currentPerson.NAME;
         const int answer =
-            pMessage(a.mainWindow, DoPersonMessage(39, name),
+            pMessage(a.mainWindow, personMessage(39, name),
                      tessutil::MsgYesNo | tessutil::MsgIconError | tessutil::MsgDefButton2);
         if (answer != tessutil::IdYes)
             continue;
         // The person row first, the answers only when that went well.
-        if (DoDeletePerson() && DoDeleteAnswers()) {
+        if (DoShowDbError(a.mainWindow, DoDeletePerson(a.connection, a.currentPerson.ID)) &&
+            DoShowDbError(a.mainWindow, DoDeleteAnswers(a.connection, a.currentPerson.ID))) {
             if (PersonListModel* model = listModel()) {
                 model->removeRowAt(model->findId(id));
                 // The row leaves with its selection; the view would otherwise select a
@@ -112,7 +116,7 @@ void removePersons()
                 if (QTreeView* view = listView())
                     view->selectionModel()->clearSelection();
             }
-            pMessage(a.mainWindow, DoPersonMessage(40, name));
+            pMessage(a.mainWindow, personMessage(40, name));
             DoResetPerson();
         } else {
             pMessage(a.mainWindow, 64);
@@ -122,9 +126,9 @@ void removePersons()
 
 void backToStart()
 {
-    DoDestroyChildWindows();
-    DoHideAllButtons();
-    DoSetupStartScreen();
+    destroyChildWindows();
+    hideAllButtons();
+    setupStartScreen();
 }
 
 void restoreStartDirectory()
@@ -134,13 +138,13 @@ void restoreStartDirectory()
 
 } // namespace
 
-void DoNextSortState(int clickedColumn, int& sortColumn, bool& descending)
+void nextSortState(int clickedColumn, int& sortColumn, bool& descending)
 {
     sortColumn = clickedColumn;
     descending = !descending;
 }
 
-QString DoPersonMessage(int stringId, const QString& name)
+QString personMessage(int stringId, const QString& name)
 {
     QString text = pStr(stringId);
     const qsizetype at = text.indexOf(QStringLiteral("%s"));
@@ -149,11 +153,11 @@ QString DoPersonMessage(int stringId, const QString& name)
     return text;
 }
 
-void DoSetupEarlierTestsScreen()
+void setupEarlierTestsScreen()
 {
     ProgramState& a = app();
     a.currentScreen = EarlierTestsScreen;
-    DoCentreMainWindow();
+    centreMainWindow();
 
     // The list, its seven columns and the person rows.
     auto* view = new QTreeView(a.mainWindow);
@@ -178,42 +182,42 @@ void DoSetupEarlierTestsScreen()
     for (int c = 0; c < kPersonListColumns; ++c)
         view->setColumnWidth(c, kColumnWidths[c]);
     QObject::connect(view->header(), &QHeaderView::sectionClicked, view,
-                     [](int column) { DoEarlierTestsColumnClick(column); });
+                     [](int column) { earlierTestsColumnClick(column); });
     a.childWindows[kListSlot] = view;
     view->show();
 
-    model->fill(a.sortColumn, a.sortDescending);
+    DoShowDbError(a.mainWindow, model->fill(a.connection, a.sortColumn, a.sortDescending));
     if (model->rowCount() > 0)
         selectRow(a.rememberedRow);
 
-    DoPlaceButton(CmdButton90, 70, 105, 510, 110, 40);
-    DoPlaceButton(CmdButton91, 66, 225, 510, 110, 40);
-    DoPlaceButton(CmdButton93, 68, 345, 510, 110, 40);
-    DoPlaceButton(CmdButton92, 67, 465, 510, 110, 40);
-    DoPlaceButton(CmdButton94, 69, 585, 510, 110, 40);
+    placeButton(CmdButton90, 70, 105, 510, 110, 40);
+    placeButton(CmdButton91, 66, 225, 510, 110, 40);
+    placeButton(CmdButton93, 68, 345, 510, 110, 40);
+    placeButton(CmdButton92, 67, 465, 510, 110, 40);
+    placeButton(CmdButton94, 69, 585, 510, 110, 40);
 
     focusList();
-    DoInvalidateMainWindow();
+    invalidateMainWindow();
 }
 
-void DoPaintEarlierTestsScreen(QPainter& dc)
+void paintEarlierTestsScreen(QPainter& dc)
 {
     DoPaintBands(dc, 480);
     dc.setPen(Qt::black);
     DoParagraphOut(pStr(14), dc, 40, 10, 500);
 }
 
-void DoEarlierTestsColumnClick(int column)
+void earlierTestsColumnClick(int column)
 {
     ProgramState& a = app();
     PersonListModel* model = listModel();
     if (!model || column < 0 || column >= kPersonListColumns)
         return;
-    DoNextSortState(column, a.sortColumn, a.sortDescending);
-    model->fill(a.sortColumn, a.sortDescending);
+    nextSortState(column, a.sortColumn, a.sortDescending);
+    DoShowDbError(a.mainWindow, model->fill(a.connection, a.sortColumn, a.sortDescending));
 }
 
-void DoEarlierTestsCommand(int id)
+void earlierTestsCommand(int id)
 {
     switch (id) {
     case CmdButton90:
@@ -240,7 +244,7 @@ void DoEarlierTestsCommand(int id)
         break;
     case CmdButton94:
     case CmdAltS:
-        DoBackupDatabase();
+        backupDatabase();
         focusList();
         restoreStartDirectory();
         break;

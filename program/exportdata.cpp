@@ -2,7 +2,7 @@
 #include "exportdata.h"
 
 #include "appstate.h"
-#include "database.h"
+#include "dberrorbox.h"
 #include "earliertests.h"
 #include "installsettings.h"
 #include "messagebox.h"
@@ -63,7 +63,7 @@ class ExportDialog : public QDialog {
         setWindowTitle(withName(5131, QStringLiteral("KESTRIN")));
 
         connect(ok, &QPushButton::clicked, this,
-                [this] { DoExportToChosenFile(this, selectedPositions()); });
+                [this] { exportToChosenFile(this, selectedPositions()); });
         connect(cancel, &QPushButton::clicked, this, [this] { done(0); });
     }
 
@@ -122,12 +122,14 @@ int DoExportData(QWidget* dialog, const QList<int>& selected, QIODevice& file,
 
     ProgramState& a = app();
     exportfile::ExportHooks hooks;
-    hooks.showDbError = [](SQLHSTMT stmt) { DoShowDbError(stmt); };
+    hooks.showDbError = [&a](SQLHSTMT stmt) {
+        DoShowDbError(a.mainWindow, dbFailure(a.connection, stmt));
+    };
     hooks.scoring = programScoringContext();
 
     // A long export shows how far it is and can be cancelled.
     std::unique_ptr<QProgressDialog> progress;
-    const long total = exportfile::countCompletedTests(a.dbc);
+    const long total = exportfile::countCompletedTests(a.connection.dbc);
     if (total >= kExportProgressFrom) {
         progress = std::make_unique<QProgressDialog>(withName(5141, QString::number(total)),
                                                      pStr(70), 0, int(total), dialog);
@@ -144,12 +146,12 @@ int DoExportData(QWidget* dialog, const QList<int>& selected, QIODevice& file,
             return !progress->wasCanceled();
         };
     }
-    *result = exportfile::exportTests(a.env, a.dbc, groups, exportfile::Encoding::Windows1252, file,
-                                      hooks);
+    *result = exportfile::exportTests(a.connection.env, a.connection.dbc, groups,
+                                      exportfile::Encoding::Windows1252, file, hooks);
     return 1;
 }
 
-void DoExportToChosenFile(QWidget* dialog, const QList<int>& selected)
+void exportToChosenFile(QWidget* dialog, const QList<int>& selected)
 {
     const QString path = tessutil::saveFileName(dialog, {withName(5132, QStringLiteral("KESTRIN")),
                                                          QDir::currentPath(), pStr(5134),

@@ -22,4 +22,4 @@ int DoExportData(QWidget* dialog, const QList<int>& selected, QIODevice& file,
                  exportfile::ExportResult* result);
 
 // The dialog's OK: asks for the file, writes it, reports and opens it in the text viewer.
-void DoExportToChosenFile(QWidget* dialog, const QList<int>& selected);
+void exportToChosenFile(QWidget* dialog, const QList<int>& selected);

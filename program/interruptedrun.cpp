@@ -8,7 +8,7 @@
 
 #include <QWidget>
 
-bool DoOfferInterruptedRun()
+bool offerInterruptedRun()
 {
     ProgramState& a = app();
     InterruptedRun run;
@@ -28,15 +28,15 @@ bool DoOfferInterruptedRun()
     }
     a.currentPerson = run.person;
     QWidget* window = a.mainWindow;
-    DoHideAllButtons();
+    hideAllButtons();
     if (run.runType == 1) // the main window is the backdrop, as for a new test
-        DoCoverScreenWithMainWindow();
-    const int result = DoResumeVelq_q(window, a.env, a.dbc);
-    DoReactivateMainWindow();
+        coverScreenWithMainWindow();
+    const int result = DoResumeVelq_q(window, a.connection.env, a.connection.dbc);
+    reactivateMainWindow();
     DoResetPerson();
     if (result != 0)
-        DoSetupEarlierTestsScreen();
+        setupEarlierTestsScreen();
     else
-        DoSetupStartScreen();
+        setupStartScreen();
     return true;
 }

@@ -4,4 +4,4 @@
 // record of such a run is reported. Continuing runs the test to its end; the earlier-tests
 // screen follows a run that ends with a result, the start screen any other. True when a run
 // was continued (and so the screen chosen), false when there was none or it was discarded.
-bool DoOfferInterruptedRun();
+bool offerInterruptedRun();

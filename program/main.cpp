@@ -8,5 +8,5 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     tessutil::installDanishTranslations(&application);
-    return DoLaunch();
+    return launch();
 }

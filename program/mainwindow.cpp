@@ -2,8 +2,8 @@
 
 #include "appstate.h"
 #include "commands.h"
-#include "database.h"
 #include "databasewait.h"
+#include "dberrorbox.h"
 #include "fonts.h"
 #include "installsettings.h"
 #include "interruptedrun.h"
@@ -55,13 +55,13 @@ void MainWindow::command(int id, int notification)
 {
     switch (app().currentScreen) {
     case StartScreen:
-        DoStartScreenCommand(id);
+        startScreenCommand(id);
         break;
     case RegistrationScreen:
-        DoRegistrationCommand(id, notification);
+        registrationCommand(id, notification);
         break;
     case EarlierTestsScreen:
-        DoEarlierTestsCommand(id);
+        earlierTestsCommand(id);
         break;
     default:
         break;
@@ -74,14 +74,14 @@ void MainWindow::paintEvent(QPaintEvent*)
     dc.setFont(app().interfaceFont);
     switch (app().currentScreen) {
     case StartScreen:
-        DoPaintStartScreen(dc);
+        paintStartScreen(dc);
         break;
     case RegistrationScreen:
         if (app().registrationVisible)
-            DoPaintRegistrationScreen(dc);
+            paintRegistrationScreen(dc);
         break;
     case EarlierTestsScreen:
-        DoPaintEarlierTestsScreen(dc);
+        paintEarlierTestsScreen(dc);
         break;
     default:
         break;
@@ -103,7 +103,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    DoDestroyMainWindow();
+    destroyMainWindow();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -115,10 +115,10 @@ static std::unique_ptr<QLockFile>& instanceLock()
     return lock;
 }
 
-bool DoTakeInstanceLock()
+bool takeInstanceLock()
 {
     auto lock = std::make_unique<QLockFile>(
-        QDir(DoInstanceFolder()).filePath(QStringLiteral("KESTRIN.lock")));
+        QDir(instanceFolder()).filePath(QStringLiteral("KESTRIN.lock")));
     // A lock whose process has ended is taken over; a live one is never stale by age.
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0))
@@ -127,34 +127,34 @@ bool DoTakeInstanceLock()
     return true;
 }
 
-bool DoScreenLargeEnough(int width, int height)
+bool screenLargeEnough(int width, int height)
 {
     return width >= 800 && height >= 600;
 }
 
-bool DoCheckScreen(int width, int height)
+bool checkScreen(int width, int height)
 {
-    if (DoScreenLargeEnough(width, height))
+    if (screenLargeEnough(width, height))
         return true;
     pMessage(nullptr, 90);
     return false;
 }
 
-int DoLaunch()
+int launch()
 {
-    if (!DoTakeInstanceLock()) {
+    if (!takeInstanceLock()) {
         // Another copy runs: it comes to the front, this one ends without a word.
-        DoCallRunningCopy();
+        callRunningCopy();
         return 0;
     }
-    DoListenForLaterCopies();
+    listenForLaterCopies();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->geometry().size() : QSize();
-    if (!DoCheckScreen(size.width(), size.height()))
+    if (!checkScreen(size.width(), size.height()))
         return 0;
     // The window class: on X11 the class part of WM_CLASS is the application name.
     QCoreApplication::setApplicationName(QStringLiteral("APPLIKATION"));
-    if (!DoCreateMainWindow())
+    if (!createMainWindow())
         return 0;
     g_messageLoop = true;
     QApplication::exec();
@@ -224,21 +224,22 @@ static bool startupSequence(MainWindow* window)
     const QString database = databaseFileIn(a.startDirectory);
     const QString workgroup = workgroupFileIn(a.startDirectory);
     // 8. Connect.
-    const int connected = DoConnect(database, settings.user, settings.password, workgroup);
+    const DbResult connected =
+        DoConnect(a.connection, database, settings.user, settings.password, workgroup);
     settings.password.fill(u'\0');
-    if (!connected) {
+    if (!DoShowDbError(window, connected)) {
         pMessage(window, 89);
         return false;
     }
     // 9. The test leader's login.
-    if (DoPwd_Velq(a.env, a.dbc) != 1)
+    if (DoPwd_Velq(a.connection.env, a.connection.dbc) != 1)
         return false;
     // 10. The start screen.
-    DoSetupStartScreen();
+    setupStartScreen();
     return true;
 }
 
-MainWindow* DoCreateMainWindow()
+MainWindow* createMainWindow()
 {
     auto* window = new MainWindow;
     app().mainWindow = window;
@@ -249,9 +250,9 @@ MainWindow* DoCreateMainWindow()
                            ? QGuiApplication::primaryScreen()->geometry().height()
                            : 600;
     window->move((width - 800) / 2, (height - 600) / 2);
-    DoInstallDatabaseWaitNotice();
+    installDatabaseWaitNotice();
     if (!startupSequence(window)) {
-        DoDestroyMainWindow();
+        destroyMainWindow();
         return nullptr;
     }
     loadAccelerators(window);
@@ -259,11 +260,11 @@ MainWindow* DoCreateMainWindow()
     window->activateWindow();
     window->setFocus();
     // A run that the last start left unfinished, continued or discarded.
-    DoOfferInterruptedRun();
+    offerInterruptedRun();
     return app().mainWindow ? window : nullptr;
 }
 
-void DoDestroyMainWindow()
+void destroyMainWindow()
 {
     ProgramState& a = app();
     QWidget* window = a.mainWindow;
@@ -271,11 +272,11 @@ void DoDestroyMainWindow()
         return;
     // Per-screen windows and the registration's keyboard filter go with the window.
     if (a.currentScreen == RegistrationScreen)
-        DoLeaveRegistrationScreen();
-    DoDestroyChildWindows();
+        leaveRegistrationScreen();
+    destroyChildWindows();
     // Shutdown: the connection, the buttons, the fonts.
-    DoDisconnect();
-    DoRemoveDatabaseWaitNotice();
+    disconnectDatabase(a.connection);
+    removeDatabaseWaitNotice();
     for (auto& button : a.buttons) {
         delete button.data();
         button = nullptr;

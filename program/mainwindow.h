@@ -22,20 +22,20 @@ class MainWindow : public QWidget {
 
 // The launch: one copy per user, the screen size, the main window, the message loop.
 // Returns the exit code (0).
-int DoLaunch();
+int launch();
 
 // Takes the per-user lock "KESTRIN"; false when another copy holds it.
-bool DoTakeInstanceLock();
+bool takeInstanceLock();
 // Whether a screen of this size can show the program.
-bool DoScreenLargeEnough(int width, int height);
+bool screenLargeEnough(int width, int height);
 // The screen-size check of the launch: false after message 90 when the screen is smaller
 // than 800 x 600.
-bool DoCheckScreen(int width, int height);
+bool checkScreen(int width, int height);
 
 // Creates the main window and runs the start-up sequence (fonts, buttons, connection,
 // login, start screen). Returns the shown window, or nullptr when the start-up failed
 // (the window is then destroyed again).
-MainWindow* DoCreateMainWindow();
+MainWindow* createMainWindow();
 // Destroys the main window; its shutdown disconnects, destroys the buttons and fonts and
 // ends the message loop.
-void DoDestroyMainWindow();
+void destroyMainWindow();

@@ -3,65 +3,77 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-QList<ParagraphLine> DoBreakParagraph(const QString& text, int boxWidth,
-                                      const std::function<int(const QString&)>& width)
+namespace {
+
+// One line's scan: where its words end and whether it reaches the end of the text.
+struct LineScan {
+    int candidate = -1; // the end after the last word that fitted
+    int scanEnd = 0;    // the end after the word that did not fit, with its blank
+    bool atEnd = false; // the text's last word joins this line
+};
+
+bool isBlank(const QString& text, int i)
+{
+    return text.at(i) == u' ';
+}
+
+// Scans the words of the line that starts at `start`: each word with the blank after it is
+// measured from the line's start; the text's last word is never measured.
+LineScan scanLine(const QString& text, int start, int boxWidth,
+                  const std::function<int(const QString&)>& width)
+{
+    const int n = static_cast<int>(text.size());
+    LineScan scan;
+    scan.scanEnd = start;
+    int r = start;
+    for (;;) {
+        int q = r;
+        while (q < n && !isBlank(text, q))
+            ++q;
+        if (q >= n || q + 1 == n) {
+            // The last word (with or without a blank after it): never measured.
+            if (q < n)
+                scan.scanEnd = q + 1;
+            scan.atEnd = true;
+            return scan;
+        }
+        ++q; // past the blank
+        scan.scanEnd = q;
+        if (width(text.mid(start, q - 1 - start)) >= boxWidth)
+            return scan;
+        scan.candidate = q;
+        r = q;
+    }
+}
+
+} // namespace
+
+QList<ParagraphLine> breakParagraph(const QString& text, int boxWidth,
+                                    const std::function<int(const QString&)>& width)
 {
     QList<ParagraphLine> lines;
     const int n = static_cast<int>(text.size());
-    const auto blank = [&](int i) { return text.at(i) == u' '; };
     int pos = 0;
     for (;;) {
         int start = pos;
-        while (start < n && blank(start))
+        while (start < n && isBlank(text, start))
             ++start;
-
-        int candidate = -1; // end after the last word that fitted
-        int r = start;
-        int scanEnd = start;
-        bool atEnd = false;
-        for (;;) {
-            int q = r;
-            while (q < n && !blank(q))
-                ++q;
-            if (q >= n) {
-                atEnd = true; // the last word: never measured
-                break;
-            }
-            ++q; // past the blank
-            scanEnd = q;
-            if (q == n) {
-                atEnd = true;
-                break;
-            }
-            const int w = width(text.mid(start, q - 1 - start));
-            if (w < boxWidth) {
-                candidate = q;
-                r = q;
-            } else {
-                break;
-            }
-        }
-
-        int end;
-        if (atEnd) {
-            end = n;
-        } else if (candidate >= 0) {
-            end = candidate;
-        } else {
-            end = scanEnd; // a single over-long word with its blank
-        }
+        const LineScan scan = scanLine(text, start, boxWidth, width);
+        // At the end everything; otherwise up to the last word that fitted, or a single
+        // over-long word with its blank.
+        const int end = scan.atEnd ? n : scan.candidate >= 0 ? scan.candidate : scan.scanEnd;
         int drawEnd = end;
-        while (drawEnd > start && blank(drawEnd - 1))
+        while (drawEnd > start && isBlank(text, drawEnd - 1))
             --drawEnd;
         lines.append({start, drawEnd - start});
-        if (atEnd)
+        if (scan.atEnd)
             break;
         pos = end;
     }
     return lines;
 }
 
-void DoTextAt(QPainter& dc, int x, int y, const QString& text, bool rightAligned)
+void textAt(QPainter& dc, int x, int y, const QString& text, bool rightAligned)
 {
     const QFontMetrics fm(dc.font());
     const int left = rightAligned ? x - fm.horizontalAdvance(text) : x;
@@ -73,8 +85,8 @@ int DoParagraphOut(const QString& text, QPainter& dc, int top, int left, int rig
     const QFontMetrics fm(dc.font());
     const auto width = [&fm](const QString& run) { return fm.horizontalAdvance(run); };
     int y = top;
-    for (const ParagraphLine& line : DoBreakParagraph(text, right - left, width)) {
-        DoTextAt(dc, left, y, text.mid(line.start, line.length));
+    for (const ParagraphLine& line : breakParagraph(text, right - left, width)) {
+        textAt(dc, left, y, text.mid(line.start, line.length));
         y += fm.height() + 2;
     }
     return y;

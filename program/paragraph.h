@@ -17,8 +17,8 @@ struct ParagraphLine {
 // Breaks a text into lines for a box of the given width. Words are separated by blanks;
 // the text's last word is never measured and always joins the line being built; lines
 // are drawn without their trailing blanks. `width` gives the width of a run of text.
-QList<ParagraphLine> DoBreakParagraph(const QString& text, int boxWidth,
-                                      const std::function<int(const QString&)>& width);
+QList<ParagraphLine> breakParagraph(const QString& text, int boxWidth,
+                                    const std::function<int(const QString&)>& width);
 
 // Writes the text with the painter's font from y = top between x = left and x = right;
 // each line advances y by its measured height + 2. Returns the y below the last line.
@@ -30,4 +30,4 @@ void DoPaintBands(QPainter& dc, int edge);
 
 // Writes text with its cell's top-left corner at (x, y); with rightAligned the text ends
 // at x instead.
-void DoTextAt(QPainter& dc, int x, int y, const QString& text, bool rightAligned = false);
+void textAt(QPainter& dc, int x, int y, const QString& text, bool rightAligned = false);

@@ -62,11 +62,12 @@ QVariant PersonListModel::headerData(int section, Qt::Orientation orientation, i
     return {};
 }
 
-int PersonListModel::fill(int sortColumn, bool descending)
+DbResult PersonListModel::fill(const DbConnection& connection, int sortColumn, bool descending)
 {
     beginResetModel();
     m_rows.clear();
-    const int result = DoListPersons(
+    DbResult result = DoListPersons(
+        connection,
         [this](const PersonListRow& row) {
             m_rows.append(row);
             return true;

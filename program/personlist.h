@@ -22,7 +22,7 @@ class PersonListModel : public QAbstractTableModel {
 
     // Deletes all rows, then reads the register in the given order. The rows read before
     // a database error stay. Returns DoListPersons' result.
-    int fill(int sortColumn, bool descending);
+    DbResult fill(const DbConnection& connection, int sortColumn, bool descending);
     // The row whose item data is the ID, or -1.
     int findId(int id) const;
     int idAt(int row) const;

@@ -1,6 +1,5 @@
 // The program's statements on PERSONALDATA and PASECDATA: the register list, reading one
 // person, and the two deletes of a removal.
-#include "appstate.h"
 #include "database.h"
 #include "odbc.h"
 #include "personrow.h"
@@ -65,31 +64,32 @@ PersonListRow PersonListColumns::row() const
     return r;
 }
 
-int DoListPersons(const PersonListSink& list, int sortColumn, bool descending)
+DbResult DoListPersons(const DbConnection& connection, const PersonListSink& list, int sortColumn,
+                       bool descending)
 {
-    db::Statement stmt(app().dbc);
+    db::Statement stmt(connection.dbc);
     if (!stmt.valid())
-        return DoShowDbError(SQL_NULL_HSTMT);
+        return dbFailure(connection, SQL_NULL_HSTMT);
     // A failed execution is reported once; fetching from the failed statement would only add
     // a second box ("Function sequence error") to the driver's real cause.
     if (!db::succeeded(db::execDirect(stmt, listQuery(sortColumn, descending))))
-        return DoShowDbError(stmt);
+        return dbFailure(connection, stmt);
 
     PersonListColumns columns;
     columns.bind(stmt);
 
-    int result = 1;
+    DbResult result;
     for (;;) {
         const SQLRETURN rc = SQLFetch(stmt);
         if (rc == SQL_NO_DATA)
             break;
         if (!db::fetched(rc)) {
-            result = DoShowDbError(stmt);
+            result = dbFailure(connection, stmt);
             break;
         }
         const PersonListRow row = columns.row();
         if (!list(row)) {
-            result = 0;
+            result.value = 0;
             break;
         }
     }
@@ -97,45 +97,42 @@ int DoListPersons(const PersonListSink& list, int sortColumn, bool descending)
     return result;
 }
 
-bool DoReadPerson(int id)
+DbResult DoReadPerson(const DbConnection& connection, int id, TestPersonRecord& person)
 {
-    ProgramState& a = app();
-    db::Statement stmt(a.dbc);
+    db::Statement stmt(connection.dbc);
     if (!stmt.valid())
-        return DoShowDbError(SQL_NULL_HSTMT);
+        return dbFailure(connection, SQL_NULL_HSTMT);
     // A failed execution is reported once, without fetching from the failed statement.
     PersonRowColumns row;
-    bool ok = false;
+    DbResult result;
     if (!db::fetched(db::executeAndFetch(stmt, personSelect(id), [&] { row.bind(stmt); }))) {
-        DoShowDbError(stmt);
+        result = dbFailure(connection, stmt);
     } else {
         // The test date is not taken: it keeps its value.
-        row.fill(a.currentPerson, id, false);
-        ok = true;
+        row.fill(person, id, false);
     }
-    db::commit(a.env, a.dbc);
-    return ok;
+    db::commit(connection.env, connection.dbc);
+    return result;
 }
 
-static int deleteRows(const char* format)
+static DbResult deleteRows(const DbConnection& connection, const char* format, int personId)
 {
-    ProgramState& a = app();
-    db::Statement stmt(a.dbc);
+    db::Statement stmt(connection.dbc);
     if (!stmt.valid())
-        return DoShowDbError(SQL_NULL_HSTMT);
-    const QString sql = QString::fromLatin1(format).arg(a.currentPerson.ID);
+        return dbFailure(connection, SQL_NULL_HSTMT);
+    const QString sql = QString::fromLatin1(format).arg(personId);
     if (!db::succeeded(db::prepare(stmt, sql)) || !db::succeeded(db::execute(stmt)))
-        return DoShowDbError(stmt);
-    db::commit(a.env, a.dbc);
-    return 1;
+        return dbFailure(connection, stmt);
+    db::commit(connection.env, connection.dbc);
+    return {};
 }
 
-int DoDeleteAnswers()
+DbResult DoDeleteAnswers(const DbConnection& connection, int personId)
 {
-    return deleteRows("DELETE FROM PASECDATA WHERE PERSONALDATA_ID = %1");
+    return deleteRows(connection, "DELETE FROM PASECDATA WHERE PERSONALDATA_ID = %1", personId);
 }
 
-int DoDeletePerson()
+DbResult DoDeletePerson(const DbConnection& connection, int personId)
 {
-    return deleteRows("DELETE FROM PERSONALDATA WHERE ID = %1");
+    return deleteRows(connection, "DELETE FROM PERSONALDATA WHERE ID = %1", personId);
 }

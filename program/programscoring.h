@@ -4,14 +4,16 @@
 // program's database error box, both owned by the main window.
 
 #include "appstate.h"
-#include "database.h"
+#include "dberrorbox.h"
 #include "pstrings.h"
 #include "scoring.h"
 
 inline ScoringContext programScoringContext()
 {
     const ProgramState& a = app();
-    return {a.env, a.dbc,
+    return {a.connection.env, a.connection.dbc,
             [](const char*, const QString& resultName) { pMessage(app().mainWindow, resultName); },
-            [](const char*, SQLHSTMT stmt) { DoShowDbError(stmt); }};
+            [](const char*, SQLHSTMT stmt) {
+                DoShowDbError(app().mainWindow, dbFailure(app().connection, stmt));
+            }};
 }

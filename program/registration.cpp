@@ -1,6 +1,7 @@
 #include "registration.h"
 
 #include "messagebox.h"
+#include "personentries.h"
 #include "pstrings.h"
 #include "settings.h"
 #include "tessutil.h"
@@ -8,50 +9,24 @@
 
 #include <QApplication>
 
-ValidationResult DoValidateRegistration(const RegistrationEntries& e, TestPersonRecord& p,
-                                        const RememberEntry& remember)
+ValidationResult validateRegistration(const RegistrationEntries& e, TestPersonRecord& p,
+                                      const RememberEntry& remember)
 {
-    // 1. "Navn/ID"
-    if (e.name.isEmpty())
-        return {44, FieldName};
-    p.NAME = e.name;
-    remember(QStringLiteral("Name"), e.name);
-    // 2. "Alder": 2 to 99
-    const int age = DoLeadingNumber(e.age);
-    if (age < 2 || age > 99)
-        return {46, FieldAge};
-    p.AGE = age;
-    remember(QStringLiteral("Age"), e.age);
-    // 3. "Køn": M or K
-    if (e.sex != u"M" && e.sex != u"K")
-        return {45, FieldSex};
-    p.SEX = e.sex == u"M" ? 1 : 2;
-    remember(QStringLiteral("Sex"), e.sex);
-    // 4. "Teststed"
-    if (e.place.isEmpty())
-        return {43, FieldPlace};
-    p.SZID = e.place;
-    remember(QStringLiteral("Sted"), e.place);
-    // 5. "Testleder"
-    if (e.leader.isEmpty())
-        return {49, FieldLeader};
-    p.TESTLEADER = e.leader;
-    remember(QStringLiteral("Testleader"), e.leader);
-    // 6. "I øvrigt": always accepted
-    p.OTHER = e.other;
-    if (!e.other.isEmpty())
-        remember(QStringLiteral("Other"), e.other);
-    // 7. and 8. "Testdato"
-    if (e.date.isEmpty())
-        return {98, FieldDate};
-    int day = 0, month = 0, year = 0;
-    if (!DoParseTestDate(e.date, day, month, year))
-        return {99, FieldDate};
-    p.testDay = day;
-    p.testMonth = month;
-    p.testYear = year;
-    remember(QStringLiteral("TestDate"), e.date);
-    return {};
+    using personentries::Entry;
+    using personentries::Rule;
+    static constexpr personentries::Check kChecks[] = {
+        {Entry::Name, Rule::Given, 44, FieldName},
+        {Entry::Age, Rule::AgeTwoTo99, 46, FieldAge},
+        {Entry::Sex, Rule::SexMOrK, 45, FieldSex},
+        {Entry::Place, Rule::Given, 43, FieldPlace},
+        {Entry::Leader, Rule::Given, 49, FieldLeader},
+        {Entry::Other, Rule::AnyRemarks, 0, FieldOther},
+        {Entry::Date, Rule::DateGiven, 98, FieldDate},
+        {Entry::Date, Rule::ValidDate, 99, FieldDate},
+    };
+    const personentries::Refusal r = personentries::take(
+        kChecks, {e.name, e.age, e.sex, e.place, e.leader, e.other, e.date}, p, remember);
+    return {r.message, r.field};
 }
 
 QString rememberedEntriesKey()
@@ -59,7 +34,7 @@ QString rememberedEntriesKey()
     return QStringLiteral("SOFTWARE\\Tarnvale Rizurez\\KESTRIN");
 }
 
-void DoRememberEntry(const QString& valueName, const QString& text)
+void rememberEntry(const QString& valueName, const QString& text)
 {
     const int written = tessutil::writeUserValue(rememberedEntriesKey(), valueName, text);
     if (written == tessutil::KeyNotWritable)
@@ -75,7 +50,7 @@ static QString recall(const char* valueName)
     return tessutil::textFromUtf8(buffer);
 }
 
-RegistrationEntries DoRecallEntries()
+RegistrationEntries recallEntries()
 {
     RegistrationEntries e;
     e.name = recall("Name");
@@ -155,12 +130,12 @@ static int virtualKey(int key)
     }
 }
 
-bool DoAgeKeyPasses(int key)
+bool ageKeyPasses(int key)
 {
     return virtualKey(key) <= 0x39;
 }
 
-bool DoSexKeyPasses(int key)
+bool sexKeyPasses(int key)
 {
     const int vk = virtualKey(key);
     return vk == 0x4B || vk == 0x4D || vk <= 0x2F;

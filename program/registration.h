@@ -2,7 +2,6 @@
 // The registration's rules without a window: validation in its order, the test date, the
 // remembered entries and the key filter of the fields "Alder" and "Køn".
 
-#include "entries.h"
 #include "records.h"
 
 #include <QString>
@@ -39,18 +38,18 @@ using RememberEntry = std::function<void(const QString& valueName, const QString
 
 // Checks the entries in order, fills the person's fields as each check passes and
 // remembers the entries at that moment (so a later failure has already stored them).
-ValidationResult DoValidateRegistration(const RegistrationEntries& entries,
-                                        TestPersonRecord& person, const RememberEntry& remember);
+ValidationResult validateRegistration(const RegistrationEntries& entries, TestPersonRecord& person,
+                                      const RememberEntry& remember);
 
 // The key of the current user's registry where the entries are remembered.
 QString rememberedEntriesKey();
 // Writes a remembered entry; a failure is told in a message box and the registration
 // goes on.
-void DoRememberEntry(const QString& valueName, const QString& text);
+void rememberEntry(const QString& valueName, const QString& text);
 // The remembered "Name", "Age", "Sex", "Sted", "Testleader" and "Other" (empty where a
 // value cannot be read); the date is not recalled.
-RegistrationEntries DoRecallEntries();
+RegistrationEntries recallEntries();
 
 // The key filter: whether a key (a Qt key code) may reach the field "Alder" / "Køn".
-bool DoAgeKeyPasses(int key);
-bool DoSexKeyPasses(int key);
+bool ageKeyPasses(int key);
+bool sexKeyPasses(int key);

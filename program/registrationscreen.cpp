@@ -115,7 +115,7 @@ class AgeSexKeyFilter : public QObject {
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool passes =
-            focus == field(FieldAge) ? DoAgeKeyPasses(key->key()) : DoSexKeyPasses(key->key());
+            focus == field(FieldAge) ? ageKeyPasses(key->key()) : sexKeyPasses(key->key());
         if (passes)
             return false;
         if (type == QEvent::ShortcutOverride) {
@@ -162,9 +162,9 @@ RegistrationEntries readEntries()
     return e;
 }
 
-void recallEntries()
+void fillRecalledEntries()
 {
-    const RegistrationEntries e = DoRecallEntries();
+    const RegistrationEntries e = recallEntries();
     const std::pair<int, QString> values[] = {{FieldName, e.name},     {FieldPlace, e.place},
                                               {FieldSex, e.sex},       {FieldAge, e.age},
                                               {FieldLeader, e.leader}, {FieldOther, e.other}};
@@ -176,17 +176,16 @@ void recallEntries()
 void cancelRegistration()
 {
     DoResetPerson();
-    DoLeaveRegistrationScreen();
+    leaveRegistrationScreen();
     // The test library's lock of the system keys is off.
     QGuiApplication::instance()->setProperty("screenSaverRunning", false);
-    DoSetupStartScreen();
+    setupStartScreen();
 }
 
 void continueRegistration()
 {
     ProgramState& a = app();
-    const ValidationResult v =
-        DoValidateRegistration(readEntries(), a.currentPerson, &DoRememberEntry);
+    const ValidationResult v = validateRegistration(readEntries(), a.currentPerson, &rememberEntry);
     if (!v.ok()) {
         pMessage(a.mainWindow, v.messageId, tessutil::MsgIconWarning);
         if (QWidget* w = field(v.field))
@@ -194,8 +193,8 @@ void continueRegistration()
         return;
     }
     int choice = 0;
-    const int confirmed = DoScoringFormDialog(a.mainWindow, choice);
-    DoReactivateMainWindow();
+    const int confirmed = scoringFormDialog(a.mainWindow, choice);
+    reactivateMainWindow();
     if (confirmed == 0)
         return;
     QWidget* window = a.mainWindow;
@@ -203,28 +202,29 @@ void continueRegistration()
         // The main window becomes the backdrop of the on-screen run.
         showFields(false);
         a.registrationVisible = false;
-        DoInvalidateMainWindow();
-        DoCoverScreenWithMainWindow();
+        invalidateMainWindow();
+        coverScreenWithMainWindow();
     }
-    const int result = a.testRunEntry(window, nullptr, choice, 0, &a.currentPerson, a.env, a.dbc);
-    DoReactivateMainWindow();
+    const int result = a.testRunEntry(window, nullptr, choice, 0, &a.currentPerson,
+                                      a.connection.env, a.connection.dbc);
+    reactivateMainWindow();
     if (result != 0) {
         a.registrationVisible = true;
-        DoLeaveRegistrationScreen();
-        DoSetupEarlierTestsScreen();
+        leaveRegistrationScreen();
+        setupEarlierTestsScreen();
         return;
     }
     if (choice == 1) {
         a.registrationVisible = true;
-        DoInvalidateMainWindow();
-        DoCentreMainWindow();
+        invalidateMainWindow();
+        centreMainWindow();
         showFields(true);
     }
 }
 
 } // namespace
 
-void DoSetupRegistrationScreen()
+void setupRegistrationScreen()
 {
     ProgramState& a = app();
     QWidget* window = a.mainWindow;
@@ -276,11 +276,11 @@ void DoSetupRegistrationScreen()
         a.childWindows[static_cast<size_t>(id)] = w;
     }
     // 5. The buttons.
-    DoPlaceButton(CmdButton90, 70, 290, 505, 100, 40);
-    DoPlaceButton(CmdButton91, 95, 410, 505, 100, 40);
+    placeButton(CmdButton90, 70, 290, 505, 100, 40);
+    placeButton(CmdButton91, 95, 410, 505, 100, 40);
     // 6. Focus on "Navn/ID".
     field(FieldName)->setFocus(Qt::OtherFocusReason);
-    DoInvalidateMainWindow();
+    invalidateMainWindow();
     // 7. No system warning beep while the screen exists.
     a.systemBeep = false;
     // 8. The keyboard filter.
@@ -290,11 +290,11 @@ void DoSetupRegistrationScreen()
     }
 }
 
-void DoLeaveRegistrationScreen()
+void leaveRegistrationScreen()
 {
     ProgramState& a = app();
     a.systemBeep = true;
-    DoDestroyChildWindows();
+    destroyChildWindows();
     if (QPushButton* b = sharedButton(CmdButton90))
         b->hide();
     if (QPushButton* b = sharedButton(CmdButton91))
@@ -306,22 +306,22 @@ void DoLeaveRegistrationScreen()
     }
 }
 
-void DoPaintRegistrationScreen(QPainter& dc)
+void paintRegistrationScreen(QPainter& dc)
 {
     DoPaintBands(dc, 475);
     dc.save();
     dc.setPen(Qt::black);
     dc.setFont(tessutil::createFont(QStringLiteral("Arial"), 20, 700));
-    DoTextAt(dc, 240, 85, pStr(26));
+    textAt(dc, 240, 85, pStr(26));
     dc.restore();
     dc.setPen(Qt::black);
     for (const FieldSpec& f : kFields)
-        DoTextAt(dc, 235, f.y + 5, pStr(f.labelId), true);
-    DoTextAt(dc, 315, 345, pStr(5000));
-    DoTextAt(dc, 265, 195, pStr(25));
+        textAt(dc, 235, f.y + 5, pStr(f.labelId), true);
+    textAt(dc, 315, 345, pStr(5000));
+    textAt(dc, 265, 195, pStr(25));
 }
 
-void DoRegistrationCommand(int id, int notification)
+void registrationCommand(int id, int notification)
 {
     switch (id) {
     case FieldInpatient:
@@ -340,7 +340,7 @@ void DoRegistrationCommand(int id, int notification)
         continueRegistration();
         break;
     case CmdAltS:
-        recallEntries();
+        fillRecalledEntries();
         break;
     default:
         break;

@@ -23,7 +23,7 @@ constexpr char kAnswer[] = "KESTRIN ok\n";
 
 QString socketPath()
 {
-    return QDir(DoInstanceFolder()).filePath(QStringLiteral("KESTRIN.socket"));
+    return QDir(instanceFolder()).filePath(QStringLiteral("KESTRIN.socket"));
 }
 
 std::unique_ptr<QLocalServer>& server()
@@ -64,7 +64,7 @@ void serve(QLocalSocket* socket)
             return;
         const QByteArray line = socket->readLine(64);
         if (line == kRequest) {
-            DoBringProgramToFront();
+            bringProgramToFront();
             socket->write(kAnswer);
             socket->flush();
         }
@@ -74,15 +74,15 @@ void serve(QLocalSocket* socket)
 
 } // namespace
 
-QString DoInstanceFolder()
+QString instanceFolder()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return folder.isEmpty() ? QDir::tempPath() : folder;
 }
 
-bool DoListenForLaterCopies()
+bool listenForLaterCopies()
 {
-    DoStopListening();
+    stopListening();
     auto s = std::make_unique<QLocalServer>();
     // Only the user's own processes may connect.
     s->setSocketOptions(QLocalServer::UserAccessOption);
@@ -100,12 +100,12 @@ bool DoListenForLaterCopies()
     return true;
 }
 
-void DoStopListening()
+void stopListening()
 {
     server().reset();
 }
 
-bool DoCallRunningCopy(int timeoutMs)
+bool callRunningCopy(int timeoutMs)
 {
     QLocalSocket socket;
     socket.connectToServer(socketPath());
@@ -120,7 +120,7 @@ bool DoCallRunningCopy(int timeoutMs)
     return socket.readLine(64) == kAnswer;
 }
 
-void DoBringProgramToFront()
+void bringProgramToFront()
 {
     QWidget* main = app().mainWindow;
     QWidget* modal = QApplication::activeModalWidget();

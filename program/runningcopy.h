@@ -8,21 +8,21 @@
 
 // The folder of the lock file and the socket: the user's runtime folder (the temporary
 // folder where there is none).
-QString DoInstanceFolder();
+QString instanceFolder();
 
 // The running copy: listens for later starts. Each request brings the program to the front
-// (DoBringProgramToFront) and is answered. False when the socket could not be set up; the
+// (bringProgramToFront) and is answered. False when the socket could not be set up; the
 // program then runs on without it.
-bool DoListenForLaterCopies();
+bool listenForLaterCopies();
 // Closes the socket (the end of the program, or a test).
-void DoStopListening();
+void stopListening();
 
 // A later start: asks the running copy to come to the front and waits for its answer, at
 // most timeoutMs. True when it answered.
-bool DoCallRunningCopy(int timeoutMs = 3000);
+bool callRunningCopy(int timeoutMs = 3000);
 
 // Shows the program's window in front: the main window restored when minimized and raised,
 // and over it the window that holds the program's modal loop (a dialog, the test-run window
 // or a message), which gets the keyboard. Before the main window exists (the login at
 // start-up) the modal window alone.
-void DoBringProgramToFront();
+void bringProgramToFront();

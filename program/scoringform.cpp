@@ -96,7 +96,7 @@ class ScoringFormDialog : public QDialog {
 
 } // namespace
 
-int DoScoringFormDialog(QWidget* owner, int& choice)
+int scoringFormDialog(QWidget* owner, int& choice)
 {
     ScoringFormDialog dialog(owner);
     const int result = dialog.exec();

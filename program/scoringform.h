@@ -6,4 +6,4 @@ class QWidget;
 
 // Runs the dialog modally, owned by `owner`. Returns 1 when it was confirmed with a
 // choice (then in `choice`), 0 when it was cancelled.
-int DoScoringFormDialog(QWidget* owner, int& choice);
+int scoringFormDialog(QWidget* owner, int& choice);

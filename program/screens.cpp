@@ -7,14 +7,14 @@
 #include <QPushButton>
 #include <QWidget>
 
-void DoHideAllButtons()
+void hideAllButtons()
 {
     for (auto& button : app().buttons)
         if (button)
             button->hide();
 }
 
-void DoDestroyChildWindows()
+void destroyChildWindows()
 {
     for (auto& child : app().childWindows) {
         if (QWidget* w = child.data()) {
@@ -27,7 +27,7 @@ void DoDestroyChildWindows()
     }
 }
 
-void DoPlaceButton(int id, int captionId, int x, int y, int width, int height)
+void placeButton(int id, int captionId, int x, int y, int width, int height)
 {
     QPushButton* button = sharedButton(id);
     if (!button)
@@ -40,7 +40,7 @@ void DoPlaceButton(int id, int captionId, int x, int y, int width, int height)
     button->show();
 }
 
-void DoCentreMainWindow()
+void centreMainWindow()
 {
     ProgramState& a = app();
     if (!a.mainWindow)
@@ -49,7 +49,7 @@ void DoCentreMainWindow()
     a.mainWindow->move(a.screenWidth / 2 - 400, a.screenHeight / 2 - 300);
 }
 
-void DoCoverScreenWithMainWindow()
+void coverScreenWithMainWindow()
 {
     ProgramState& a = app();
     QWidget* window = a.mainWindow;
@@ -61,13 +61,13 @@ void DoCoverScreenWithMainWindow()
     window->move(0, 0);
 }
 
-void DoInvalidateMainWindow()
+void invalidateMainWindow()
 {
     if (QWidget* w = app().mainWindow)
         w->update(0, 0, w->width(), w->height());
 }
 
-void DoReactivateMainWindow()
+void reactivateMainWindow()
 {
     if (QWidget* w = app().mainWindow)
         if (w->isVisible())

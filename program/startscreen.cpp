@@ -2,7 +2,7 @@
 // and "&Afslut".
 #include "appstate.h"
 #include "commands.h"
-#include "database.h"
+#include "dberrorbox.h"
 #include "fonts.h"
 #include "interruptedrun.h"
 #include "mainwindow.h"
@@ -14,30 +14,30 @@
 #include <QImage>
 #include <QPainter>
 
-QString DoNoticeText()
+QString noticeText()
 {
     return pStr(31) + QStringLiteral("%1/%2").arg(QLatin1String(__DATE__)).arg(cDoDllVersion()) +
            QStringLiteral(". ") + pStr(201);
 }
 
-void DoSetupStartScreen()
+void setupStartScreen()
 {
     app().currentScreen = StartScreen;
-    DoCentreMainWindow();
-    DoPlaceButton(CmdButton91, 72, 48, 280, 110, 40);
-    DoPlaceButton(CmdButton92, 73, 48, 330, 110, 40);
-    DoPlaceButton(CmdButton90, 71, 48, 430, 110, 40);
-    DoInvalidateMainWindow();
+    centreMainWindow();
+    placeButton(CmdButton91, 72, 48, 280, 110, 40);
+    placeButton(CmdButton92, 73, 48, 330, 110, 40);
+    placeButton(CmdButton90, 71, 48, 430, 110, 40);
+    invalidateMainWindow();
 }
 
-void DoPaintStartScreen(QPainter& dc)
+void paintStartScreen(QPainter& dc)
 {
     static const QImage picture(QStringLiteral(":/KESTRIN/bitmap227.png"));
     dc.drawImage(QPoint(0, 0), picture);
     dc.save();
     dc.setFont(tessutil::createFont(QStringLiteral("Arial"), 12));
     dc.setPen(Qt::black);
-    DoParagraphOut(DoNoticeText(), dc, 440, 210, 560);
+    DoParagraphOut(noticeText(), dc, 440, 210, 560);
     dc.restore();
 }
 
@@ -46,10 +46,12 @@ void DoPaintStartScreen(QPainter& dc)
 // False when the command cannot go on (or a continued run has chosen the next screen).
 static bool readyForDatabaseWork()
 {
-    return DoRestoreConnection() && !DoOfferInterruptedRun();
+    const ProgramState& a = app();
+    return DoShowDbError(a.mainWindow, restoreConnection(a.connection, a.startDirectory)) &&
+           !offerInterruptedRun();
 }
 
-void DoStartScreenCommand(int id)
+void startScreenCommand(int id)
 {
     if (id == CmdButton91 || id == CmdNewTest || id == CmdButton92 || id == CmdEarlierTests) {
         if (!readyForDatabaseWork())
@@ -58,19 +60,19 @@ void DoStartScreenCommand(int id)
     switch (id) {
     case CmdButton91:
     case CmdNewTest:
-        DoHideAllButtons();
+        hideAllButtons();
         DoResetPerson();
-        DoSetupRegistrationScreen();
+        setupRegistrationScreen();
         break;
     case CmdButton92:
     case CmdEarlierTests:
-        DoHideAllButtons();
-        DoSetupEarlierTestsScreen();
+        hideAllButtons();
+        setupEarlierTestsScreen();
         break;
     case CmdButton90:
     case CmdCancel:
     case CmdEscape:
-        DoDestroyMainWindow();
+        destroyMainWindow();
         break;
     default:
         break;

@@ -69,6 +69,53 @@ void drawRun(QPainter& painter, int align, int x, int y, const QString& text)
         painter.setBackgroundMode(mode);
 }
 
+// The words scanned for one line from `start`, and the width they reach.
+struct WordScan {
+    qsizetype wordStart = 0; // where the last scan step began
+    qsizetype scanEnd = 0;   // where the last scan step ended
+    int words = 0;
+    int width = 0;
+    bool reachedEnd = false;
+};
+
+// Collects words: each scan step passes one blank or reaches the end, so a run of blanks
+// counts as that many empty words. The width tested leaves out the last character the scan
+// passed: the blank after the word, or at the end of the text its final character. The
+// width of the line so far is kept as a running sum of character advances, so each step
+// adds only the characters it passed.
+WordScan scanWords(const TextMeasure& measure, const QString& text, qsizetype start, int box)
+{
+    const qsizetype n = text.size();
+    WordScan scan;
+    scan.wordStart = start;
+    scan.scanEnd = start;
+    qsizetype summedTo = start; // the running sum covers start..summedTo
+    double sum = 0;
+    for (;;) {
+        qsizetype p = scan.wordStart;
+        while (p < n) {
+            if (text[p++] == u' ')
+                break;
+        }
+        ++scan.words;
+        qsizetype measured = p > start ? p - 1 : start;
+        if (measured > start && text[measured].isLowSurrogate() &&
+            text[measured - 1].isHighSurrogate())
+            --measured;
+        sum = measure.addAdvances(sum, QStringView(text).mid(summedTo, measured - summedTo));
+        summedTo = measured;
+        scan.width = measure.widthOfSum(sum);
+        scan.scanEnd = p;
+        if (p >= n) {
+            scan.reachedEnd = true;
+            return scan;
+        }
+        if (scan.width >= box)
+            return scan;
+        scan.wordStart = p;
+    }
+}
+
 // Lays out the paragraph and hands each line (its x, its top y and the text it writes,
 // trailing blank included) to lineOut. Returns the y below the last line.
 template <typename LineOut>
@@ -79,61 +126,25 @@ int layoutParagraph(const QFont& font, int topY, const QString& text, int left, 
     const FontMetrics& metrics = measure.metrics();
     const int lineStep = metrics.height + metrics.externalLeading;
     const qsizetype n = text.size();
-    const auto blank = [&text](qsizetype i) { return text[i] == u' '; };
 
     int x = left;
     int y = topY;
     qsizetype pos = 0;
     for (;;) {
         // A line starts at its first non-blank character (or at the end of the text).
-        while (pos < n && blank(pos))
+        while (pos < n && text[pos] == u' ')
             ++pos;
         const qsizetype start = pos;
         const int box = right - x;
-
-        // Collect words: each scan step passes one blank or reaches the end, so a run of
-        // blanks counts as that many empty words. The width tested leaves out the last
-        // character the scan passed: the blank after the word, or at the end of the text
-        // its final character. The width of the line so far is kept as a running sum of
-        // character advances, so each step adds only the characters it passed.
-        qsizetype wordStart = start; // where the last scan step began
-        qsizetype scanEnd = start;
-        qsizetype summedTo = start; // the running sum covers start..summedTo
-        double sum = 0;
-        int words = 0;
-        int width = 0;
-        bool reachedEnd = false;
-        for (;;) {
-            qsizetype p = wordStart;
-            while (p < n) {
-                if (blank(p++))
-                    break;
-            }
-            ++words;
-            qsizetype measured = p > start ? p - 1 : start;
-            if (measured > start && text[measured].isLowSurrogate() &&
-                text[measured - 1].isHighSurrogate())
-                --measured;
-            sum = measure.addAdvances(sum, QStringView(text).mid(summedTo, measured - summedTo));
-            summedTo = measured;
-            width = measure.widthOfSum(sum);
-            scanEnd = p;
-            if (p >= n) {
-                reachedEnd = true;
-                break;
-            }
-            if (width >= box)
-                break;
-            wordStart = p;
-        }
+        const WordScan scan = scanWords(measure, text, start, box);
 
         // Where the line ends: the rest of the text when it fits; else before the last word
         // scanned; else (one word too wide on its own) after that word and its blank.
-        qsizetype lineEnd = scanEnd;
-        if (reachedEnd && width < box)
+        qsizetype lineEnd = scan.scanEnd;
+        if (scan.reachedEnd && scan.width < box)
             lineEnd = n;
-        else if (words > 1)
-            lineEnd = wordStart;
+        else if (scan.words > 1)
+            lineEnd = scan.wordStart;
 
         lineOut(x, y, start, lineEnd);
         if (contX != 0)

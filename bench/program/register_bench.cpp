@@ -25,7 +25,7 @@ namespace {
 // The list statement alone: execute, bind the eight columns, fetch every row.
 long long bareQuery(int sortColumn, bool descending)
 {
-    db::Statement stmt(app().dbc);
+    db::Statement stmt(app().connection.dbc);
     if (!db::succeeded(db::execDirect(stmt, listQuery(sortColumn, descending))))
         return -1;
     PersonListColumns columns;
@@ -39,9 +39,9 @@ long long bareQuery(int sortColumn, bool descending)
 
 bool fillRegister(int persons)
 {
-    db::Statement clear(app().dbc);
+    db::Statement clear(app().connection.dbc);
     db::execDirect(clear, QStringLiteral("DELETE FROM PERSONALDATA"));
-    db::Statement stmt(app().dbc);
+    db::Statement stmt(app().connection.dbc);
     const QString sql =
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
                        "%1) INSERT INTO PERSONALDATA (ID, NAME, SZID, PDDATE, SEX, AGE, "
@@ -74,8 +74,9 @@ int main(int argc, char** argv)
     machine->sync();
     if (!installation.create())
         return 1;
-    if (!DoConnect(installation.filePath(QStringLiteral("KESTRIN.mdb")), {}, {},
-                   installation.filePath(QStringLiteral("vadiv.mdw")))) {
+    if (!DoConnect(app().connection, installation.filePath(QStringLiteral("KESTRIN.mdb")), {}, {},
+                   installation.filePath(QStringLiteral("vadiv.mdw")))
+             .ok()) {
         std::fprintf(stderr, "no connection\n");
         return 1;
     }
@@ -108,8 +109,9 @@ int main(int argc, char** argv)
 
                 t.restart();
                 long long listed = 0;
-                DoListPersons([&listed](const PersonListRow&) { return ++listed, true; }, o.column,
-                              o.descending);
+                DoListPersons(
+                    app().connection, [&listed](const PersonListRow&) { return ++listed, true; },
+                    o.column, o.descending);
                 statement.push_back(t.nsecsElapsed() / 1e6);
 
                 // The screen's list: a list view of 780 x 370 with its model, filled and
@@ -123,7 +125,7 @@ int main(int argc, char** argv)
                 view.show();
                 QApplication::processEvents();
                 t.restart();
-                model->fill(o.column, o.descending);
+                model->fill(app().connection, o.column, o.descending);
                 view.selectionModel()->setCurrentIndex(model->index(0, 0),
                                                        QItemSelectionModel::ClearAndSelect |
                                                            QItemSelectionModel::Rows);
@@ -138,6 +140,6 @@ int main(int argc, char** argv)
                         l / b);
         }
     }
-    DoDisconnect();
+    disconnectDatabase(app().connection);
     return 0;
 }

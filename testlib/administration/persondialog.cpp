@@ -1,7 +1,7 @@
 #include "persondialog.h"
 
 #include "datastore.h"
-#include "entries.h"
+#include "personentries.h"
 #include "fonts.h"
 #include "messagebox.h"
 #include "qstrings.h"
@@ -65,52 +65,21 @@ class UpperCaseValidator : public QValidator {
 PersonRefusal takePersonEntries(const PersonEntries& e, TestPersonRecord& p,
                                 const RememberValue& remember)
 {
-    // 1. "Navn/ID"
-    if (e.name.isEmpty())
-        return {244, PdName};
-    p.NAME = e.name;
-    remember(QStringLiteral("Name"), e.name);
-    // 2. "Alder": 2 to 99
-    const int age = DoLeadingNumber(e.age);
-    if (e.age.isEmpty() || age < 2 || age > 99)
-        return {246, PdAge};
-    p.AGE = age;
-    remember(QStringLiteral("Age"), e.age);
-    // 3. "Køn": exactly M or K; anything else leaves it not given
-    p.SEX = 0;
-    if (e.sex == u"M")
-        p.SEX = 1;
-    else if (e.sex == u"K")
-        p.SEX = 2;
-    else
-        return {245, PdSex};
-    remember(QStringLiteral("Sex"), e.sex);
-    // 4. "Teststed"
-    if (e.place.isEmpty())
-        return {243, PdPlace};
-    p.SZID = e.place;
-    remember(QStringLiteral("Sted"), e.place);
-    // 5. "Testleder"
-    if (e.leader.isEmpty())
-        return {249, PdLeader};
-    p.TESTLEADER = e.leader;
-    remember(QStringLiteral("Testleader"), e.leader);
-    // 6. "I øvrigt": empty keeps the remarks there are
-    if (!e.other.isEmpty()) {
-        p.OTHER = e.other;
-        remember(QStringLiteral("Other"), e.other);
-    }
-    // 7. "Testdato"
-    if (e.date.isEmpty())
-        return {298, PdDate};
-    int day = 0, month = 0, year = 0;
-    if (!DoParseTestDate(e.date, day, month, year))
-        return {299, PdDate};
-    p.testDay = day;
-    p.testMonth = month;
-    p.testYear = year;
-    remember(QStringLiteral("TestDate"), e.date);
-    return {};
+    using personentries::Entry;
+    using personentries::Rule;
+    static constexpr personentries::Check kChecks[] = {
+        {Entry::Name, Rule::Given, 244, PdName},
+        {Entry::Age, Rule::AgeTwoTo99, 246, PdAge},
+        {Entry::Sex, Rule::SexMOrK, 245, PdSex},
+        {Entry::Place, Rule::Given, 243, PdPlace},
+        {Entry::Leader, Rule::Given, 249, PdLeader},
+        {Entry::Other, Rule::RemarksUnlessEmpty, 0, PdOther},
+        {Entry::Date, Rule::DateGiven, 298, PdDate},
+        {Entry::Date, Rule::ValidDate, 299, PdDate},
+    };
+    const personentries::Refusal r = personentries::take(
+        kChecks, {e.name, e.age, e.sex, e.place, e.leader, e.other, e.date}, p, remember);
+    return r.ok() ? PersonRefusal{} : PersonRefusal{r.message, r.field};
 }
 
 void rememberPersonValue(const QString& valueName, const QString& text)

@@ -1,6 +1,7 @@
 // The program's connection and statements against real databases.
 #include "appstate.h"
 #include "database.h"
+#include "dberrorbox.h"
 #include "installsettings.h"
 #include "messagebox.h"
 #include "pstrings.h"
@@ -21,13 +22,17 @@ struct Connected {
     {
         const QString dir = d.folder();
         const bool pg = d.engine() == Engine::PostgreSQL;
-        result = DoConnect(
-            dir + QStringLiteral("/KESTRIN.mdb"), pg ? QStringLiteral("kestrin") : QString(),
+        const DbResult outcome = DoConnect(
+            app().connection, dir + QStringLiteral("/KESTRIN.mdb"),
+            pg ? QStringLiteral("kestrin") : QString(),
             password.isNull() ? (pg ? qEnvironmentVariable("KESTRIN_PG_PASSWORD") : QString())
                               : password,
             dir + QStringLiteral("/vadiv.mdw"));
+        // The statement shows nothing itself; its caller shows what it returned.
+        EXPECT_TRUE(takeMessages().isEmpty());
+        result = DoShowDbError(nullptr, outcome);
     }
-    ~Connected() { DoDisconnect(); }
+    ~Connected() { disconnectDatabase(app().connection); }
     const TestDatabase& db;
     int result = 0;
 };
@@ -37,11 +42,13 @@ std::vector<int> listIds(int sortColumn, bool descending)
 {
     std::vector<int> ids;
     EXPECT_EQ(DoListPersons(
+                  app().connection,
                   [&](const PersonListRow& row) {
                       ids.push_back(row.id);
                       return true;
                   },
-                  sortColumn, descending),
+                  sortColumn, descending)
+                  .value,
               1);
     return ids;
 }
@@ -105,11 +112,13 @@ TEST_P(ProgramDb, ListRowsCarryEveryColumnAndARefusedRowStopsTheReading)
     Connected c(*db);
     std::vector<PersonListRow> rows;
     EXPECT_EQ(DoListPersons(
+                  app().connection,
                   [&](const PersonListRow& r) {
                       rows.push_back(r);
                       return true;
                   },
-                  SortId, false),
+                  SortId, false)
+                  .value,
               1);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[1].name, QStringLiteral("Anna"));
@@ -126,7 +135,10 @@ TEST_P(ProgramDb, ListRowsCarryEveryColumnAndARefusedRowStopsTheReading)
     EXPECT_EQ(rows[3].other, QString());
 
     int seen = 0;
-    EXPECT_EQ(DoListPersons([&](const PersonListRow&) { return ++seen < 2; }, SortId, false), 0);
+    const DbResult refused = DoListPersons(
+        app().connection, [&](const PersonListRow&) { return ++seen < 2; }, SortId, false);
+    EXPECT_EQ(refused.value, 0);
+    EXPECT_FALSE(refused.hasMessage) << "a refused row is no database error";
     EXPECT_EQ(seen, 2);
     EXPECT_TRUE(takeMessages().isEmpty());
 }
@@ -138,15 +150,18 @@ TEST_P(ProgramDb, ReadPersonKeepsTheTestDateAndReportsAMissingRow)
     app().currentPerson.testDay = 17;
     app().currentPerson.testMonth = 12;
     app().currentPerson.testYear = 2026;
-    ASSERT_TRUE(DoReadPerson(2));
+    ASSERT_TRUE(DoReadPerson(app().connection, 2, app().currentPerson).ok());
     EXPECT_EQ(app().currentPerson.ID, 2);
     EXPECT_EQ(app().currentPerson.NAME, QStringLiteral("Anna"));
     EXPECT_EQ(app().currentPerson.inpatientStatus, 2);
     EXPECT_EQ(app().currentPerson.EXTRA2, 1);
     EXPECT_EQ(app().currentPerson.testDay, 17); // the date is not taken from the row
 
-    EXPECT_FALSE(DoReadPerson(99));
+    const DbResult missing = DoReadPerson(app().connection, 99, app().currentPerson);
+    EXPECT_FALSE(missing.ok());
     EXPECT_EQ(app().currentPerson.NAME, QStringLiteral("Anna"));
+    EXPECT_TRUE(takeMessages().isEmpty()) << "the statement shows nothing itself";
+    EXPECT_EQ(DoShowDbError(nullptr, missing), 0);
     EXPECT_EQ(takeMessages().size(), 1);
 }
 
@@ -156,9 +171,8 @@ TEST_P(ProgramDb, RemovalDeletesBothRows)
     ASSERT_TRUE(
         db->exec("INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, MODE) VALUES (2, '9', 9)"));
     Connected c(*db);
-    app().currentPerson.ID = 2;
-    EXPECT_EQ(DoDeletePerson(), 1);
-    EXPECT_EQ(DoDeleteAnswers(), 1);
+    EXPECT_EQ(DoDeletePerson(app().connection, 2).value, 1);
+    EXPECT_EQ(DoDeleteAnswers(app().connection, 2).value, 1);
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PERSONALDATA"), "2");
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PASECDATA"), "0");
     EXPECT_TRUE(takeMessages().isEmpty());
@@ -304,8 +318,9 @@ TEST(ProgramConnect, DeleteWithInformationCountsAsFailure)
     Connected c(*db);
     ASSERT_EQ(c.result, 1);
     takeMessages();
-    app().currentPerson.ID = 5;
-    EXPECT_EQ(DoDeleteAnswers(), 0);
+    const DbResult deleted = DoDeleteAnswers(app().connection, 5);
+    EXPECT_TRUE(takeMessages().isEmpty()) << "the statement shows nothing itself";
+    EXPECT_EQ(DoShowDbError(nullptr, deleted), 0);
     const auto boxes = takeMessages();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("besked fra serveren")))
@@ -388,7 +403,7 @@ TEST(ProgramConnect, ValuesTheDriverCannotCarryAreRefusedByNameWithoutConnecting
     {
         Connected c(*db, QStringLiteral("x;NoCreat=0"));
         EXPECT_EQ(c.result, 0);
-        EXPECT_TRUE(app().env == SQL_NULL_HENV);
+        EXPECT_TRUE(app().connection.env == SQL_NULL_HENV);
     }
     auto boxes = takeMessages();
     ASSERT_EQ(boxes.size(), 1);
@@ -402,10 +417,11 @@ TEST(ProgramConnect, ValuesTheDriverCannotCarryAreRefusedByNameWithoutConnecting
     QTemporaryDir parent;
     const QString folder = parent.filePath(QStringLiteral("klinik;x"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_EQ(DoConnect(folder + QStringLiteral("/KESTRIN.mdb"), {}, {},
-                        folder + QStringLiteral("/vadiv.mdw")),
-              0);
-    DoDisconnect();
+    EXPECT_EQ(
+        DoShowDbError(nullptr, DoConnect(app().connection, folder + QStringLiteral("/KESTRIN.mdb"),
+                                         {}, {}, folder + QStringLiteral("/vadiv.mdw"))),
+        0);
+    disconnectDatabase(app().connection);
     boxes = takeMessages();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, pStr(5008).replace(QStringLiteral("%s"), folder));

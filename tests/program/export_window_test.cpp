@@ -450,7 +450,7 @@ TEST_F(ExportWindow, BackupOntoTheOpenDatabaseOrItsWorkgroupFileIsRefused)
     EXPECT_EQ(fileIdentity(database), databaseId);
     EXPECT_EQ(fileIdentity(workgroup), workgroupId);
     // The program's connection still writes to its database.
-    db::Statement stmt(app().dbc);
+    db::Statement stmt(app().connection.dbc);
     ASSERT_TRUE(stmt.valid());
     EXPECT_TRUE(db::succeeded(db::execDirect(
         stmt, QStringLiteral("UPDATE PERSONALDATA SET NAME = 'Bo Berg' WHERE ID = 1"))));

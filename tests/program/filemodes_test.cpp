@@ -164,14 +164,14 @@ TEST_F(FileModes, EveryFileAndFolderUnderBothUmasksWithAndWithoutAGroup)
          [&](const Round& r) {
              const QString path = QDir(r.output).filePath(QStringLiteral("dialog.txt"));
              setNextFileAnswer(path);
-             DoExportToChosenFile(window, {0, 1, 2});
+             exportToChosenFile(window, {0, 1, 2});
              return path;
          },
          0600, 0640, true},
         {"the user's settings file",
          [&](const Round&) {
              QDir(userFolder).removeRecursively();
-             DoRememberEntry(QStringLiteral("Name"), QStringLiteral("Åse Ørbæk"));
+             rememberEntry(QStringLiteral("Name"), QStringLiteral("Åse Ørbæk"));
              return QDir(userFolder).filePath(QStringLiteral("KESTRIN.conf"));
          },
          0600, 0600, false},

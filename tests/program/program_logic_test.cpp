@@ -3,9 +3,11 @@
 // the sort flag and the removal texts.
 #include "appstate.h"
 #include "earliertests.h"
+#include "entries.h"
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "paragraph.h"
+#include "personentries.h"
 #include "pstrings.h"
 #include "registration.h"
 #include "screens.h"
@@ -30,7 +32,7 @@ int tenEach(const QString& run)
 QStringList lines(const QString& text, int box)
 {
     QStringList out;
-    for (const ParagraphLine& l : DoBreakParagraph(text, box, tenEach))
+    for (const ParagraphLine& l : breakParagraph(text, box, tenEach))
         out << text.mid(l.start, l.length);
     return out;
 }
@@ -73,7 +75,7 @@ TEST(ParagraphWriter, AdvancesByTheMeasuredLineHeightPlusTwo)
     const int step = fm.height() + 2;
     EXPECT_EQ(DoParagraphOut(QStringLiteral("one line"), dc, 40, 10, 500), 40 + step);
     const QString text = QStringLiteral("word word word word word word word word word word");
-    const auto count = DoBreakParagraph(text, 100, [&fm](const QString& run) {
+    const auto count = breakParagraph(text, 100, [&fm](const QString& run) {
                            return fm.horizontalAdvance(run);
                        }).size();
     EXPECT_GT(count, 2);
@@ -84,7 +86,7 @@ TEST(StartScreen, NoticeCarriesBuildDateAndLibraryVersion)
 {
     // The program's build date in the compiler's form ("Sep 30 2013"), whatever day the
     // program and this test were compiled on.
-    const QString notice = DoNoticeText();
+    const QString notice = noticeText();
     ASSERT_TRUE(notice.startsWith(pStr(31)));
     ASSERT_TRUE(notice.endsWith(pStr(201)));
     const QString piece =
@@ -96,11 +98,11 @@ TEST(StartScreen, NoticeCarriesBuildDateAndLibraryVersion)
 
 TEST(Launch, ScreenOf800By600IsEnough)
 {
-    EXPECT_TRUE(DoScreenLargeEnough(800, 600));
-    EXPECT_TRUE(DoScreenLargeEnough(1920, 1080));
-    EXPECT_FALSE(DoScreenLargeEnough(799, 600));
-    EXPECT_FALSE(DoScreenLargeEnough(800, 599));
-    EXPECT_FALSE(DoScreenLargeEnough(640, 480));
+    EXPECT_TRUE(screenLargeEnough(800, 600));
+    EXPECT_TRUE(screenLargeEnough(1920, 1080));
+    EXPECT_FALSE(screenLargeEnough(799, 600));
+    EXPECT_FALSE(screenLargeEnough(800, 599));
+    EXPECT_FALSE(screenLargeEnough(640, 480));
 }
 
 class Registration : public ::testing::Test {
@@ -119,7 +121,7 @@ class Registration : public ::testing::Test {
     ValidationResult validate(const RegistrationEntries& e)
     {
         remembered.clear();
-        return DoValidateRegistration(e, person, [this](const QString& name, const QString& text) {
+        return validateRegistration(e, person, [this](const QString& name, const QString& text) {
             remembered << name + u'=' + text;
         });
     }
@@ -201,9 +203,9 @@ TEST_F(Registration, RegistryKeepsTheFieldsThatPassedBeforeALaterFailure)
 {
     RegistrationEntries e = complete();
     e.leader.clear();
-    const ValidationResult r = DoValidateRegistration(e, person, &DoRememberEntry);
+    const ValidationResult r = validateRegistration(e, person, &rememberEntry);
     EXPECT_EQ(r.messageId, 49);
-    const RegistrationEntries back = DoRecallEntries();
+    const RegistrationEntries back = recallEntries();
     EXPECT_EQ(back.name, u"P17");
     EXPECT_EQ(back.age, u"42");
     EXPECT_EQ(back.sex, u"K");
@@ -220,10 +222,103 @@ TEST_F(Registration, RememberedEntriesKeepAByteOrderMark)
     RegistrationEntries e = complete();
     e.name = QStringLiteral("\uFEFFP17");
     e.other = QStringLiteral("\uFEFF");
-    ASSERT_TRUE(DoValidateRegistration(e, person, &DoRememberEntry).ok());
-    const RegistrationEntries back = DoRecallEntries();
+    ASSERT_TRUE(validateRegistration(e, person, &rememberEntry).ok());
+    const RegistrationEntries back = recallEntries();
     EXPECT_EQ(back.name, e.name);
     EXPECT_EQ(back.other, e.other);
+}
+
+// Each rule of the shared checks of a person's particulars: what it accepts, what it takes
+// into the person and whether it remembers the text.
+TEST(PersonEntries, EachRuleAcceptsTakesAndRemembers)
+{
+    using personentries::Entry;
+    using personentries::Rule;
+    struct Case {
+        Entry entry;
+        Rule rule;
+        const char* text;
+        bool accepted;
+        bool remembered;
+        std::function<bool(const TestPersonRecord&)> taken; // the person after the check
+    };
+    const auto untouched = [](const TestPersonRecord& p) {
+        return p.NAME == u"før" && p.AGE == 7 && p.SEX == 1 && p.OTHER == u"gammel" &&
+               p.testYear == 1999;
+    };
+    const Case cases[] = {
+        {Entry::Name, Rule::Given, "P17", true, true, [](auto& p) { return p.NAME == u"P17"; }},
+        {Entry::Name, Rule::Given, "", false, false, untouched},
+        {Entry::Place, Rule::Given, "Syd", true, true, [](auto& p) { return p.SZID == u"Syd"; }},
+        {Entry::Leader, Rule::Given, "Lis", true, true,
+         [](auto& p) { return p.TESTLEADER == u"Lis"; }},
+        {Entry::Age, Rule::AgeTwoTo99, "2", true, true, [](auto& p) { return p.AGE == 2; }},
+        {Entry::Age, Rule::AgeTwoTo99, "99", true, true, [](auto& p) { return p.AGE == 99; }},
+        {Entry::Age, Rule::AgeTwoTo99, "1", false, false, untouched},
+        {Entry::Age, Rule::AgeTwoTo99, "100", false, false, untouched},
+        {Entry::Age, Rule::AgeTwoTo99, "", false, false, untouched},
+        {Entry::Sex, Rule::SexMOrK, "M", true, true, [](auto& p) { return p.SEX == 1; }},
+        {Entry::Sex, Rule::SexMOrK, "K", true, true, [](auto& p) { return p.SEX == 2; }},
+        {Entry::Sex, Rule::SexMOrK, "k", false, false, [](auto& p) { return p.SEX == 0; }},
+        {Entry::Sex, Rule::SexMOrK, "X", false, false, [](auto& p) { return p.SEX == 0; }},
+        {Entry::Other, Rule::AnyRemarks, "ny", true, true, [](auto& p) { return p.OTHER == u"ny"; }},
+        {Entry::Other, Rule::AnyRemarks, "", true, false, [](auto& p) { return p.OTHER.isEmpty(); }},
+        {Entry::Other, Rule::RemarksUnlessEmpty, "ny", true, true,
+         [](auto& p) { return p.OTHER == u"ny"; }},
+        {Entry::Other, Rule::RemarksUnlessEmpty, "", true, false, untouched},
+        {Entry::Date, Rule::DateGiven, "", false, false, untouched},
+        {Entry::Date, Rule::DateGiven, "x", true, false, untouched},
+        {Entry::Date, Rule::ValidDate, "29022012", true, true,
+         [](auto& p) { return p.testDay == 29 && p.testMonth == 2 && p.testYear == 2012; }},
+        {Entry::Date, Rule::ValidDate, "29022013", false, false, untouched},
+    };
+    for (const Case& c : cases) {
+        TestPersonRecord person;
+        person.NAME = QStringLiteral("før");
+        person.AGE = 7;
+        person.SEX = 1;
+        person.OTHER = QStringLiteral("gammel");
+        person.testYear = 1999;
+        const QString text = QString::fromUtf8(c.text);
+        personentries::Texts texts{text, text, text, text, text, text, text};
+        const personentries::Check check[] = {{c.entry, c.rule, 77, 5}};
+        QStringList remembered;
+        const personentries::Refusal r = personentries::take(
+            check, texts, person,
+            [&](const QString& name, const QString& value) { remembered << name + u'=' + value; });
+        const std::string what = std::to_string(int(c.rule)) + " '" + c.text + "'";
+        EXPECT_EQ(r.ok(), c.accepted) << what;
+        if (!c.accepted) {
+            EXPECT_EQ(r.message, 77) << what;
+            EXPECT_EQ(r.field, 5) << what;
+        }
+        EXPECT_EQ(remembered.size(), c.remembered ? 1 : 0) << what;
+        EXPECT_TRUE(c.taken(person)) << what;
+    }
+}
+
+// The entries' value names in the user's settings, shared with the particulars dialog.
+TEST(PersonEntries, EachEntryIsRememberedUnderItsName)
+{
+    using personentries::Entry;
+    using personentries::Rule;
+    const personentries::Check checks[] = {
+        {Entry::Name, Rule::Given, 1, 0},       {Entry::Age, Rule::AgeTwoTo99, 2, 1},
+        {Entry::Sex, Rule::SexMOrK, 3, 2},      {Entry::Place, Rule::Given, 4, 3},
+        {Entry::Leader, Rule::Given, 5, 5},     {Entry::Other, Rule::AnyRemarks, 0, 6},
+        {Entry::Date, Rule::DateGiven, 6, 7},   {Entry::Date, Rule::ValidDate, 7, 7},
+    };
+    TestPersonRecord person;
+    QStringList remembered;
+    const personentries::Texts texts{QStringLiteral("a"),  QStringLiteral("42"),
+                                     QStringLiteral("K"),  QStringLiteral("b"),
+                                     QStringLiteral("c"),  QStringLiteral("d"),
+                                     QStringLiteral("01012013")};
+    ASSERT_TRUE(personentries::take(checks, texts, person, [&](const QString& n, const QString& v) {
+                    remembered << n + u'=' + v;
+                }).ok());
+    EXPECT_EQ(remembered, QStringList({"Name=a", "Age=42", "Sex=K", "Sted=b", "Testleader=c",
+                                       "Other=d", "TestDate=01012013"}));
 }
 
 TEST(TestDate, ReadsDDMMYYYY)
@@ -272,23 +367,23 @@ TEST(RegistrationRules, AgeIsItsLeadingDigits)
 TEST(RegistrationRules, KeyFilterOfAgeAndSex)
 {
     for (int k = Qt::Key_0; k <= Qt::Key_9; ++k) {
-        EXPECT_TRUE(DoAgeKeyPasses(k));
-        EXPECT_FALSE(DoSexKeyPasses(k));
+        EXPECT_TRUE(ageKeyPasses(k));
+        EXPECT_FALSE(sexKeyPasses(k));
     }
     for (int k : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left, Qt::Key_Right, Qt::Key_Tab,
                   Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Shift, Qt::Key_Alt,
                   Qt::Key_Home, Qt::Key_End, Qt::Key_Space}) {
-        EXPECT_TRUE(DoAgeKeyPasses(k)) << k;
-        EXPECT_TRUE(DoSexKeyPasses(k)) << k;
+        EXPECT_TRUE(ageKeyPasses(k)) << k;
+        EXPECT_TRUE(sexKeyPasses(k)) << k;
     }
-    EXPECT_TRUE(DoSexKeyPasses(Qt::Key_K));
-    EXPECT_TRUE(DoSexKeyPasses(Qt::Key_M));
+    EXPECT_TRUE(sexKeyPasses(Qt::Key_K));
+    EXPECT_TRUE(sexKeyPasses(Qt::Key_M));
     for (int k : {Qt::Key_A, Qt::Key_X, Qt::Key_S, Qt::Key_AE, Qt::Key_Ooblique, Qt::Key_Aring,
                   Qt::Key_Minus, Qt::Key_Comma, Qt::Key_Period, Qt::Key_Exclam, Qt::Key_F1}) {
-        EXPECT_FALSE(DoAgeKeyPasses(k)) << k;
-        EXPECT_FALSE(DoSexKeyPasses(k)) << k;
+        EXPECT_FALSE(ageKeyPasses(k)) << k;
+        EXPECT_FALSE(sexKeyPasses(k)) << k;
     }
-    EXPECT_FALSE(DoAgeKeyPasses(Qt::Key_K));
+    EXPECT_FALSE(ageKeyPasses(Qt::Key_K));
 }
 
 TEST(EarlierTests, SortFlagFlipsOnEveryHeaderClick)
@@ -296,25 +391,25 @@ TEST(EarlierTests, SortFlagFlipsOnEveryHeaderClick)
     int column = 9;
     bool descending = true;
     // "Alder" once: ascending; again: descending; then "Navn/ID": ascending.
-    DoNextSortState(4, column, descending);
+    nextSortState(4, column, descending);
     EXPECT_EQ(column, 4);
     EXPECT_FALSE(descending);
-    DoNextSortState(4, column, descending);
+    nextSortState(4, column, descending);
     EXPECT_TRUE(descending);
-    DoNextSortState(0, column, descending);
+    nextSortState(0, column, descending);
     EXPECT_EQ(column, 0);
     EXPECT_FALSE(descending);
 }
 
 TEST(EarlierTests, NameIsFollowedDirectlyByTheGenitiveS)
 {
-    EXPECT_EQ(DoPersonMessage(39, QStringLiteral("P17")),
+    EXPECT_EQ(personMessage(39, QStringLiteral("P17")),
               QStringLiteral("Er du sikker på at du vil fjerne P17s testresultat fra databasen? "
                              "Ændringen er definitiv."));
-    EXPECT_EQ(DoPersonMessage(40, QStringLiteral("P17")),
+    EXPECT_EQ(personMessage(40, QStringLiteral("P17")),
               QStringLiteral("Testpersonen P17s data er fjernet fra databasen."));
     // A name with format characters is put in as it is.
-    EXPECT_EQ(DoPersonMessage(40, QStringLiteral("%s %1 100%")),
+    EXPECT_EQ(personMessage(40, QStringLiteral("%s %1 100%")),
               QStringLiteral("Testpersonen %s %1 100%s data er fjernet fra databasen."));
 }
 

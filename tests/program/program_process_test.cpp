@@ -113,13 +113,13 @@ class RunningCopy : public ProgramFixture {
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
         window = startProgram();
         ASSERT_TRUE(window);
-        ASSERT_TRUE(DoListenForLaterCopies());
+        ASSERT_TRUE(listenForLaterCopies());
         other.setObjectName(QStringLiteral("otherWindow"));
         other.setGeometry(0, 0, 900, 700);
     }
     void TearDown() override
     {
-        DoStopListening();
+        stopListening();
         endProgram();
         qputenv("XDG_RUNTIME_DIR", previousRuntime);
         ProgramFixture::TearDown();
@@ -138,7 +138,7 @@ class RunningCopy : public ProgramFixture {
         std::atomic<bool> done = false;
         bool answered = false;
         std::thread caller([&] {
-            answered = DoCallRunningCopy(5000);
+            answered = callRunningCopy(5000);
             done = true;
         });
         EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
@@ -197,16 +197,16 @@ TEST(RunningCopyGone, ALaterStartWithoutAnswerEndsAtOnce)
     const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", previous); });
-    EXPECT_FALSE(DoCallRunningCopy(5000));
+    EXPECT_FALSE(callRunningCopy(5000));
 }
 
 TEST(Launch, ScreenSmallerThan800By600IsRefusedWithMessage90)
 {
     tessutil::msgtest::takeMessages();
-    EXPECT_TRUE(DoCheckScreen(800, 600));
+    EXPECT_TRUE(checkScreen(800, 600));
     EXPECT_TRUE(tessutil::msgtest::takeMessages().isEmpty());
-    EXPECT_FALSE(DoCheckScreen(799, 600));
-    EXPECT_FALSE(DoCheckScreen(1024, 599));
+    EXPECT_FALSE(checkScreen(799, 600));
+    EXPECT_FALSE(checkScreen(1024, 599));
     const auto messages = tessutil::msgtest::takeMessages();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0].text, pStr(90));

@@ -111,7 +111,7 @@ TEST_F(ProgramStart, ShowsTheMainWindowWithThreeButtons)
     EXPECT_EQ(w->minimumSize(), w->maximumSize()) << "fixed size";
     EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(app().currentScreen, StartScreen);
-    EXPECT_TRUE(app().dbc != SQL_NULL_HDBC);
+    EXPECT_TRUE(app().connection.dbc != SQL_NULL_HDBC);
 
     struct Expected {
         int id;
@@ -187,8 +187,8 @@ TEST_F(ProgramStart, EscAltAAndAfslutEndTheProgram)
         else
             click(button(90));
         EXPECT_EQ(app().mainWindow, nullptr) << way;
-        EXPECT_TRUE(app().dbc == SQL_NULL_HDBC) << "disconnected " << way;
-        EXPECT_TRUE(app().env == SQL_NULL_HENV) << way;
+        EXPECT_TRUE(app().connection.dbc == SQL_NULL_HDBC) << "disconnected " << way;
+        EXPECT_TRUE(app().connection.env == SQL_NULL_HENV) << way;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
@@ -222,10 +222,10 @@ TEST_F(ProgramStart, WrongLoginThenCancelEndsWithoutAWindow)
     ModalDriver login(QStringLiteral("loginDialog"), [](QWidget* dialog) {
         click(dialog->findChild<QPushButton*>(QStringLiteral("id2")));
     });
-    EXPECT_EQ(DoCreateMainWindow(), nullptr);
+    EXPECT_EQ(createMainWindow(), nullptr);
     EXPECT_TRUE(login.ran());
     EXPECT_EQ(app().mainWindow, nullptr);
-    EXPECT_TRUE(app().dbc == SQL_NULL_HDBC);
+    EXPECT_TRUE(app().connection.dbc == SQL_NULL_HDBC);
     EXPECT_TRUE(takeMessages().isEmpty()) << "the program ends silently";
 }
 
@@ -236,7 +236,7 @@ TEST_F(ProgramStart, FailedConnectionShowsTheDriverTextThenMessage89)
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write(QByteArray(4096, 'x'));
     garbage.close();
-    EXPECT_EQ(DoCreateMainWindow(), nullptr);
+    EXPECT_EQ(createMainWindow(), nullptr);
     const auto messages = takeMessages();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_FALSE(messages[0].text.isEmpty()) << "the driver's text";
@@ -950,9 +950,9 @@ TEST_F(EarlierTestsPg, ALostConnectionDuringARemovalIsReportedOnce)
     open();
     clickRow(0); // P17
     // The server process that serves the program's connection, asked on that connection.
-    const int pid = serverProcessOf(app().dbc);
+    const int pid = serverProcessOf(app().connection.dbc);
     ASSERT_NE(pid, 0);
-    db::commit(app().env, app().dbc);
+    db::commit(app().connection.env, app().connection.dbc);
     ASSERT_TRUE(endServerProcess(*db, pid));
     click(button(93));
     const auto messages = takeMessages();

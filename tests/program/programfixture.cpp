@@ -97,7 +97,7 @@ void ProgramFixture::TearDown()
 MainWindow* ProgramFixture::startProgram(const QString& user, const QString& password)
 {
     ModalDriver login(QStringLiteral("loginDialog"), loginAnswer(user, password));
-    MainWindow* window = DoCreateMainWindow();
+    MainWindow* window = createMainWindow();
     EXPECT_TRUE(login.ran());
     if (window) {
         window->activateWindow();
@@ -109,7 +109,7 @@ MainWindow* ProgramFixture::startProgram(const QString& user, const QString& pas
 void ProgramFixture::endProgram()
 {
     if (app().mainWindow)
-        DoDestroyMainWindow();
+        destroyMainWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -23,16 +23,16 @@ class ScoringDb : public testing::TestWithParam<Engine> {
             GTEST_SKIP() << "no PostgreSQL server for this run";
         db = TestDatabase::create(GetParam());
         ASSERT_TRUE(db);
-        runState().env = app().env = db->env();
-        runState().dbc = app().dbc = db->dbc();
+        runState().env = app().connection.env = db->env();
+        runState().dbc = app().connection.dbc = db->dbc();
         mainWindow.setObjectName(QStringLiteral("mainWindow"));
         app().mainWindow = &mainWindow;
         tessutil::msgtest::takeMessages();
     }
     void TearDown() override
     {
-        runState().env = app().env = SQL_NULL_HENV;
-        runState().dbc = app().dbc = SQL_NULL_HDBC;
+        runState().env = app().connection.env = SQL_NULL_HENV;
+        runState().dbc = app().connection.dbc = SQL_NULL_HDBC;
         app().mainWindow = nullptr;
     }
 
