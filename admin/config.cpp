@@ -143,6 +143,81 @@ void show()
     s.password.fill(u'\0');
 }
 
+// The settings the command line asks for, over those of the file (*templ empty: the default
+// connection string). 0, or the exit code after a message.
+int requestedSettings(const CommandLine& line, QString* templ, InstallSettings* s)
+{
+    *s = readInstallSettings();
+    *templ = installSettingsHaveConnection() ? s->connectionTemplate : QString();
+    if (line.isSet(QStringLiteral("connection"))) {
+        *templ = line.value(QStringLiteral("connection"));
+        if (templ->trimmed().isEmpty()) {
+            std::fprintf(stderr, "kestrin-admin config: forbindelsesstrengen er tom.\n");
+            return 2;
+        }
+    }
+    if (line.isSet(QStringLiteral("user"))) {
+        s->user = line.value(QStringLiteral("user"));
+        if (!argumentIsUtf8(s->user)) {
+            std::fprintf(stderr,
+                         "kestrin-admin config: DatabaseUser (--user): %s Intet er "
+                         "ændret.\n",
+                         qPrintable(notUtf8Reason("brugernavnet")));
+            return 2;
+        }
+    }
+    if (line.isSet(QStringLiteral("password-stdin"))) {
+        QString reason;
+        if (!readSecretLine("Databasens password: ", &s->password, &reason)) {
+            std::fprintf(stderr, "kestrin-admin config: %s Intet er ændret.\n", qPrintable(reason));
+            return 2;
+        }
+    }
+    return 0;
+}
+
+// Whether the driver of the template can be given the account's user and password, each as
+// one value; the files' paths are judged when a workstation connects.
+bool accountCarried(const QString& templ, const InstallSettings& s)
+{
+    const ConnectionValue refused = uncarriedConnectionValue(
+        templ.isEmpty() ? defaultConnectionTemplate() : templ, databaseFileIn(QStringLiteral("/")),
+        workgroupFileIn(QStringLiteral("/")), s.user, s.password);
+    if (refused != ConnectionValue::User && refused != ConnectionValue::Password)
+        return true;
+    std::fprintf(stderr,
+                 "kestrin-admin config: %s indeholder tegn, som databasedriveren ikke kan "
+                 "modtage sikkert (semikolon, krøllede parenteser eller mellemrum først "
+                 "eller sidst). Intet er ændret.\n",
+                 refused == ConnectionValue::User ? "DatabaseUser (--user)"
+                                                  : "DatabasePassword (--password-stdin)");
+    return false;
+}
+
+// Writes the settings the command line asks for; 0, or the exit code after a message.
+int writeRequestedSettings(const CommandLine& line)
+{
+    const QString file = installSettingsFile();
+    InstallSettings s;
+    QString templ;
+    if (const int rc = requestedSettings(line, &templ, &s))
+        return rc;
+    FileAccess access;
+    if (!accountCarried(templ, s) ||
+        !chooseAccess(line.value(QStringLiteral("group")), file, &access)) {
+        s.password.fill(u'\0');
+        return 2;
+    }
+    QByteArray text = settingsText(templ, s);
+    s.password.fill(u'\0');
+    const bool written = !text.isEmpty() && writeSettings(file, text, access);
+    text.fill('\0');
+    if (!written)
+        return 1;
+    std::printf("Indstillingerne er gemt i %s.\n", qPrintable(file));
+    return 0;
+}
+
 } // namespace
 
 int configCommand(const QStringList& args)
@@ -183,59 +258,8 @@ int configCommand(const QStringList& args)
         line.isSet(QStringLiteral("connection")) || line.isSet(QStringLiteral("user")) ||
         line.isSet(QStringLiteral("password-stdin")) || line.isSet(QStringLiteral("group"));
     if (writing) {
-        const QString file = installSettingsFile();
-        InstallSettings s = readInstallSettings();
-        QString templ = installSettingsHaveConnection() ? s.connectionTemplate : QString();
-        if (line.isSet(QStringLiteral("connection"))) {
-            templ = line.value(QStringLiteral("connection"));
-            if (templ.trimmed().isEmpty()) {
-                std::fprintf(stderr, "kestrin-admin config: forbindelsesstrengen er tom.\n");
-                return 2;
-            }
-        }
-        if (line.isSet(QStringLiteral("user"))) {
-            s.user = line.value(QStringLiteral("user"));
-            if (!argumentIsUtf8(s.user)) {
-                std::fprintf(stderr,
-                             "kestrin-admin config: DatabaseUser (--user): %s Intet er "
-                             "ændret.\n",
-                             qPrintable(notUtf8Reason("brugernavnet")));
-                return 2;
-            }
-        }
-        if (line.isSet(QStringLiteral("password-stdin"))) {
-            QString reason;
-            if (!readSecretLine("Databasens password: ", &s.password, &reason)) {
-                std::fprintf(stderr, "kestrin-admin config: %s Intet er ændret.\n",
-                             qPrintable(reason));
-                return 2;
-            }
-        }
-        // The files' paths are judged when a workstation connects; here the account.
-        const ConnectionValue refused =
-            uncarriedConnectionValue(templ.isEmpty() ? defaultConnectionTemplate() : templ,
-                                     databaseFileIn(QStringLiteral("/")),
-                                     workgroupFileIn(QStringLiteral("/")), s.user, s.password);
-        if (refused == ConnectionValue::User || refused == ConnectionValue::Password) {
-            s.password.fill(u'\0');
-            std::fprintf(stderr,
-                         "kestrin-admin config: %s indeholder tegn, som databasedriveren ikke kan "
-                         "modtage sikkert (semikolon, krøllede parenteser eller mellemrum først "
-                         "eller sidst). Intet er ændret.\n",
-                         refused == ConnectionValue::User ? "DatabaseUser (--user)"
-                                                          : "DatabasePassword (--password-stdin)");
-            return 2;
-        }
-        FileAccess access;
-        if (!chooseAccess(line.value(QStringLiteral("group")), file, &access))
-            return 2;
-        QByteArray text = settingsText(templ, s);
-        s.password.fill(u'\0');
-        const bool written = !text.isEmpty() && writeSettings(file, text, access);
-        text.fill('\0');
-        if (!written)
-            return 1;
-        std::printf("Indstillingerne er gemt i %s.\n", qPrintable(file));
+        if (const int rc = writeRequestedSettings(line))
+            return rc;
     }
     if (!writing || line.isSet(QStringLiteral("show")))
         show();

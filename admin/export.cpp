@@ -26,6 +26,40 @@ void complain(const QString& text)
     std::fprintf(stderr, "kestrin-admin: export: %s\n", qPrintable(text));
 }
 
+bool encodingNamed(const QString& name, exportfile::Encoding* encoding)
+{
+    const QString lower = name.toLower();
+    if (lower == u"cp1252" || lower == u"windows-1252")
+        *encoding = exportfile::Encoding::Windows1252;
+    else if (lower == u"utf-8" || lower == u"utf8")
+        *encoding = exportfile::Encoding::Utf8;
+    else
+        return false;
+    return true;
+}
+
+// What a written export left out or changed, and the count; the exit code.
+int reportWritten(const exportfile::ExportResult& result)
+{
+    if (result.replacedFields > 0)
+        complain(QStringLiteral("%1 felter havde tegn, som Windows-1252 ikke har; de er skrevet "
+                                "som \"?\" (--encoding utf-8 bevarer dem).")
+                     .arg(result.replacedFields));
+    if (result.testsWithFailedLookup > 0)
+        complain(QStringLiteral("normopslaget mislykkedes for %1 tests.")
+                     .arg(result.testsWithFailedLookup));
+    for (const int id : result.damagedRows)
+        complain(QStringLiteral("testperson %1: de gemte svar er beskadigede (de skal være 176 "
+                                "tegn med svarene 1, 2 eller 9 på item 1 til 175); ikke "
+                                "eksporteret.")
+                     .arg(id));
+    if (!result.damagedRows.empty())
+        complain(QStringLiteral("%1 besvarelser med beskadigede svar er udeladt.")
+                     .arg(result.damagedRows.size()));
+    complain(QStringLiteral("%1 tests eksporteret.").arg(result.rows));
+    return result.testsWithFailedLookup > 0 || !result.damagedRows.empty() ? kExitIncomplete : 0;
+}
+
 } // namespace
 
 int exportCommand(const QStringList& args)
@@ -65,13 +99,8 @@ int exportCommand(const QStringList& args)
     exportfile::Groups groups;
     if (!exportfile::parseGroups(line.value(QStringLiteral("groups")), &groups))
         return wrong("--groups skal være all eller tal fra 0 til 10 adskilt af komma.");
-    const QString encodingName = line.value(QStringLiteral("encoding")).toLower();
-    exportfile::Encoding encoding;
-    if (encodingName == u"cp1252" || encodingName == u"windows-1252")
-        encoding = exportfile::Encoding::Windows1252;
-    else if (encodingName == u"utf-8" || encodingName == u"utf8")
-        encoding = exportfile::Encoding::Utf8;
-    else
+    exportfile::Encoding encoding = exportfile::Encoding::Windows1252;
+    if (!encodingNamed(line.value(QStringLiteral("encoding")), &encoding))
         return wrong("--encoding skal være cp1252 eller utf-8.");
 
     AdminConnection connection;
@@ -114,21 +143,5 @@ int exportCommand(const QStringList& args)
             complain(file.errorString());
         return 1;
     }
-    if (result.replacedFields > 0)
-        complain(QStringLiteral("%1 felter havde tegn, som Windows-1252 ikke har; de er skrevet "
-                                "som \"?\" (--encoding utf-8 bevarer dem).")
-                     .arg(result.replacedFields));
-    if (result.testsWithFailedLookup > 0)
-        complain(QStringLiteral("normopslaget mislykkedes for %1 tests.")
-                     .arg(result.testsWithFailedLookup));
-    for (const int id : result.damagedRows)
-        complain(QStringLiteral("testperson %1: de gemte svar er beskadigede (de skal være 176 "
-                                "tegn med svarene 1, 2 eller 9 på item 1 til 175); ikke "
-                                "eksporteret.")
-                     .arg(id));
-    if (!result.damagedRows.empty())
-        complain(QStringLiteral("%1 besvarelser med beskadigede svar er udeladt.")
-                     .arg(result.damagedRows.size()));
-    complain(QStringLiteral("%1 tests eksporteret.").arg(result.rows));
-    return result.testsWithFailedLookup > 0 || !result.damagedRows.empty() ? kExitIncomplete : 0;
+    return reportWritten(result);
 }

@@ -253,55 +253,66 @@ bool OutputFile::open()
     }
     const QByteArray path = QFile::encodeName(m_target);
     struct stat st = {};
-    QString folder, name;
-    if (m_target.isEmpty()) {
+    if (m_target.isEmpty())
         return failErrno(ENOENT);
-    } else if (::lstat(path.constData(), &st) == 0) {
-        if (S_ISLNK(st.st_mode) && ::stat(path.constData(), &st) != 0) {
-            if (errno != ENOENT)
-                return failErrno(errno);
-            return fail(filled(TxtLinkToNothing, {QFileInfo(m_target).symLinkTarget()}));
-        }
-        if (S_ISDIR(st.st_mode))
-            return fail(utilString(TxtIsFolder));
-        if (!S_ISREG(st.st_mode)) {
-            // A device, a pipe: written straight through, never replaced.
-            m_streamFd = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-            if (m_streamFd < 0)
-                return failErrno(errno);
-            if (m_stagingFolder.isEmpty()) {
-                m_fd = m_streamFd;
-                return true;
-            }
-            return createTemporary(m_stagingFolder, QFileInfo(m_target).fileName());
-        }
-        // A link to a file replaces the file it leads to, and stays a link.
-        char resolved[PATH_MAX];
-        if (!::realpath(path.constData(), resolved))
+    if (::lstat(path.constData(), &st) == 0)
+        return openExisting(path, st);
+    if (errno == ENOENT)
+        return openMissing();
+    return failErrno(errno);
+}
+
+bool OutputFile::openExisting(const QByteArray& path, struct stat st)
+{
+    if (S_ISLNK(st.st_mode) && ::stat(path.constData(), &st) != 0) {
+        if (errno != ENOENT)
             return failErrno(errno);
-        const QFileInfo info(QFile::decodeName(resolved));
-        folder = info.absolutePath();
-        name = info.fileName();
-    } else if (errno == ENOENT) {
-        // The folder as the system finds it, never a tidied spelling: "none/../t" with no
-        // folder "none" names nothing, and must not become the file "t" beside it.
-        const qsizetype slash = m_target.lastIndexOf(u'/');
-        folder = slash < 0 ? QStringLiteral(".")
-                           : (slash == 0 ? QStringLiteral("/") : m_target.left(slash));
-        name = m_target.mid(slash + 1);
-        struct stat dir = {};
-        if (::stat(QFile::encodeName(folder).constData(), &dir) != 0) {
-            const QString named =
-                QDir::isAbsolutePath(folder) ? folder : QDir::currentPath() + u'/' + folder;
-            return errno == ENOENT ? fail(filled(TxtNoFolder, {named})) : failErrno(errno);
-        }
-        if (!S_ISDIR(dir.st_mode))
-            return failErrno(ENOTDIR);
-        if (name.isEmpty() || name == u"." || name == u".." || m_target.endsWith(u'/'))
-            return fail(utilString(TxtIsFolder));
-    } else {
-        return failErrno(errno);
+        return fail(filled(TxtLinkToNothing, {QFileInfo(m_target).symLinkTarget()}));
     }
+    if (S_ISDIR(st.st_mode))
+        return fail(utilString(TxtIsFolder));
+    if (!S_ISREG(st.st_mode)) {
+        // A device, a pipe: written straight through, never replaced.
+        m_streamFd = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (m_streamFd < 0)
+            return failErrno(errno);
+        if (m_stagingFolder.isEmpty()) {
+            m_fd = m_streamFd;
+            return true;
+        }
+        return createTemporary(m_stagingFolder, QFileInfo(m_target).fileName());
+    }
+    // A link to a file replaces the file it leads to, and stays a link.
+    char resolved[PATH_MAX];
+    if (!::realpath(path.constData(), resolved))
+        return failErrno(errno);
+    const QFileInfo info(QFile::decodeName(resolved));
+    return openReplacing(info.absolutePath(), info.fileName());
+}
+
+bool OutputFile::openMissing()
+{
+    // The folder as the system finds it, never a tidied spelling: "none/../t" with no
+    // folder "none" names nothing, and must not become the file "t" beside it.
+    const qsizetype slash = m_target.lastIndexOf(u'/');
+    const QString folder =
+        slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : m_target.left(slash));
+    const QString name = m_target.mid(slash + 1);
+    struct stat dir = {};
+    if (::stat(QFile::encodeName(folder).constData(), &dir) != 0) {
+        const QString named =
+            QDir::isAbsolutePath(folder) ? folder : QDir::currentPath() + u'/' + folder;
+        return errno == ENOENT ? fail(filled(TxtNoFolder, {named})) : failErrno(errno);
+    }
+    if (!S_ISDIR(dir.st_mode))
+        return failErrno(ENOTDIR);
+    if (name.isEmpty() || name == u"." || name == u".." || m_target.endsWith(u'/'))
+        return fail(utilString(TxtIsFolder));
+    return openReplacing(folder, name);
+}
+
+bool OutputFile::openReplacing(const QString& folder, const QString& name)
+{
     m_final = QDir(folder).filePath(name);
     return createTemporary(folder, name);
 }
@@ -322,15 +333,29 @@ bool OutputFile::commit()
     m_device.reset();
     if (m_temporary.isEmpty()) {
         // Straight through: the stream's end is the last word.
-        const int fd = m_streamFd;
-        m_streamFd = m_fd = -1;
-        if (::close(fd) != 0 && errno != EINTR)
-            return failErrno(errno);
-        return true;
+        return closeStream();
     }
     if (::fsync(m_fd) != 0)
         return failErrno(errno);
-    // The lock stays held through a second descriptor until the file has its name.
+    if (!holdThroughSecondDescriptor())
+        return false;
+    if (m_streamFd >= 0) {
+        // The checked copy goes to the stream whole.
+        if (!copyToStream())
+            return false;
+        removeTemporary();
+        return closeStream();
+    }
+    if (!moveIntoPlace(m_temporary, m_final, true))
+        return failErrno(errno);
+    m_temporary.clear();
+    ::close(m_fd);
+    m_fd = -1;
+    return true;
+}
+
+bool OutputFile::holdThroughSecondDescriptor()
+{
     const int held = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
     const int closed = ::close(m_fd);
     const int closeError = errno;
@@ -339,34 +364,33 @@ bool OutputFile::commit()
         return failErrno(errno);
     if (closed != 0 && closeError != EINTR)
         return failErrno(closeError);
-    if (m_streamFd >= 0) {
-        // The checked copy goes to the stream whole.
-        if (::lseek(held, 0, SEEK_SET) != 0)
-            return failErrno(errno);
-        char buffer[64 * 1024];
-        for (;;) {
-            const ssize_t n = ::read(held, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return failErrno(errno);
-            if (n == 0)
-                break;
-            if (const int error = writeAll(m_streamFd, buffer, n); error != 0)
-                return failErrno(error);
-        }
-        removeTemporary();
-        const int fd = m_streamFd;
-        m_streamFd = -1;
-        if (::close(fd) != 0 && errno != EINTR)
-            return failErrno(errno);
-        return true;
-    }
-    if (!moveIntoPlace(m_temporary, m_final, true))
+    return true;
+}
+
+bool OutputFile::copyToStream()
+{
+    if (::lseek(m_fd, 0, SEEK_SET) != 0)
         return failErrno(errno);
-    m_temporary.clear();
-    ::close(m_fd);
-    m_fd = -1;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return failErrno(errno);
+        if (n == 0)
+            return true;
+        if (const int error = writeAll(m_streamFd, buffer, n); error != 0)
+            return failErrno(error);
+    }
+}
+
+bool OutputFile::closeStream()
+{
+    const int fd = m_streamFd;
+    m_streamFd = m_fd = -1;
+    if (::close(fd) != 0 && errno != EINTR)
+        return failErrno(errno);
     return true;
 }
 

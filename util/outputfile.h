@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QString>
 #include <memory>
+#include <sys/stat.h>
 
 namespace tessutil {
 
@@ -72,6 +73,16 @@ class TESSUTIL_EXPORT OutputFile {
     bool failErrno(int error);
     bool createTemporary(const QString& folder, const QString& name);
     void removeTemporary();
+    // open() of a target that exists (lstat's `st`), of one that does not, and of the regular
+    // file `name` in `folder` that the temporary file is to replace.
+    bool openExisting(const QByteArray& path, struct stat st);
+    bool openMissing();
+    bool openReplacing(const QString& folder, const QString& name);
+    // commit(): the file's lock held through a second descriptor (m_fd) while the first is
+    // closed; the checked copy written to the stream whole; the stream closed.
+    bool holdThroughSecondDescriptor();
+    bool copyToStream();
+    bool closeStream();
 
     QString m_target;
     bool m_dash = false;

@@ -191,6 +191,62 @@ int appendRowLine(std::string& line, const ExportRow& row, const ScoreRecord* sc
     return replaced;
 }
 
+namespace {
+
+// The export statement's result columns, in its order.
+struct ExportColumns {
+    db::IntColumn id, sex, age, status;
+    db::TextColumn name, szid, leader, other;
+    db::DateColumn date;
+    db::LongTextColumn answers;
+
+    // Binds each column; `failed(stmt)` for each that cannot be bound, right after it.
+    template <typename Failed> void bind(SQLHSTMT stmt, Failed failed)
+    {
+        int column = 0;
+        for (const auto& bind : std::initializer_list<std::function<SQLRETURN(SQLUSMALLINT)>>{
+                 [&](SQLUSMALLINT c) { return id.bind(stmt, c); },
+                 [&](SQLUSMALLINT c) { return name.bind(stmt, c); },
+                 [&](SQLUSMALLINT c) { return szid.bind(stmt, c); },
+                 [&](SQLUSMALLINT c) { return sex.bind(stmt, c); },
+                 [&](SQLUSMALLINT c) { return age.bind(stmt, c); },
+                 [&](SQLUSMALLINT c) { return leader.bind(stmt, c); },
+                 [&](SQLUSMALLINT c) { return other.bind(stmt, c); },
+                 [&](SQLUSMALLINT c) { return date.bind(stmt, c); },
+                 [&](SQLUSMALLINT c) { return answers.bind(stmt, c); },
+                 [&](SQLUSMALLINT c) { return status.bind(stmt, c); }})
+            if (!db::succeeded(bind(SQLUSMALLINT(++column))))
+                failed(stmt);
+    }
+
+    // The fetched row.
+    void read(ExportRow& row) const
+    {
+        row.id = id.get();
+        row.name = name.value();
+        row.szid = szid.value();
+        row.sex = sex.get();
+        row.age = age.get();
+        row.testleader = leader.value();
+        row.other = other.value();
+        row.hasDate = date.indicator != SQL_NULL_DATA;
+        row.day = date.value.day;
+        row.month = date.value.month;
+        row.year = date.value.year;
+        row.answers = answers.bytes();
+        row.inpatientStatus = status.get();
+    }
+};
+
+// Whether the progress callback, told every progressEvery rows, asks to stop after `rows`.
+bool progressStops(const ExportHooks& hooks, long rows)
+{
+    return hooks.progress && hooks.progressEvery > 0 && rows % hooks.progressEvery == 0 &&
+           !hooks.progress(rows);
+}
+
+} // namespace
+
 long countCompletedTests(SQLHDBC dbc)
 {
     db::Statement stmt(dbc);
@@ -232,27 +288,11 @@ ExportResult exportTests(SQLHENV env, SQLHDBC dbc, const Groups& groups, Encodin
     db::Statement stmt(dbc);
     if (!stmt.valid())
         failed(SQL_NULL_HSTMT);
-    db::IntColumn id, sex, age, status;
-    db::TextColumn name, szid, leader, other;
-    db::DateColumn date;
-    db::LongTextColumn answers;
+    ExportColumns columns;
     if (stmt.valid()) {
         if (!db::succeeded(db::execDirect(stmt, QString::fromLatin1(kExportStatement))))
             failed(stmt);
-        int column = 0;
-        for (const auto& bind : std::initializer_list<std::function<SQLRETURN(SQLUSMALLINT)>>{
-                 [&](SQLUSMALLINT c) { return id.bind(stmt, c); },
-                 [&](SQLUSMALLINT c) { return name.bind(stmt, c); },
-                 [&](SQLUSMALLINT c) { return szid.bind(stmt, c); },
-                 [&](SQLUSMALLINT c) { return sex.bind(stmt, c); },
-                 [&](SQLUSMALLINT c) { return age.bind(stmt, c); },
-                 [&](SQLUSMALLINT c) { return leader.bind(stmt, c); },
-                 [&](SQLUSMALLINT c) { return other.bind(stmt, c); },
-                 [&](SQLUSMALLINT c) { return date.bind(stmt, c); },
-                 [&](SQLUSMALLINT c) { return answers.bind(stmt, c); },
-                 [&](SQLUSMALLINT c) { return status.bind(stmt, c); }})
-            if (!db::succeeded(bind(SQLUSMALLINT(++column))))
-                failed(stmt);
+        columns.bind(stmt, failed);
     }
 
     ExportRow row;
@@ -261,19 +301,7 @@ ExportResult exportTests(SQLHENV env, SQLHDBC dbc, const Groups& groups, Encodin
     line.reserve(2048);
     SQLRETURN rc = SQL_SUCCESS;
     while (stmt.valid() && db::fetched(rc = SQLFetch(stmt))) {
-        row.id = id.get();
-        row.name = name.value();
-        row.szid = szid.value();
-        row.sex = sex.get();
-        row.age = age.get();
-        row.testleader = leader.value();
-        row.other = other.value();
-        row.hasDate = date.indicator != SQL_NULL_DATA;
-        row.day = date.value.day;
-        row.month = date.value.month;
-        row.year = date.value.year;
-        row.answers = answers.bytes();
-        row.inpatientStatus = status.get();
+        columns.read(row);
         // A damaged answer string would be written and scored as if it were answers.
         if (!isStoredAnswerForm(row.answers)) {
             result.damagedRows.push_back(row.id);
@@ -287,8 +315,7 @@ ExportResult exportTests(SQLHENV env, SQLHDBC dbc, const Groups& groups, Encodin
         if (!write(line))
             break;
         ++result.rows;
-        if (hooks.progress && hooks.progressEvery > 0 && result.rows % hooks.progressEvery == 0 &&
-            !hooks.progress(result.rows)) {
+        if (progressStops(hooks, result.rows)) {
             result.cancelled = true;
             break;
         }

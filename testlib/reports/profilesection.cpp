@@ -78,6 +78,59 @@ QList<int> groupSeparators(bool printer)
 // The five groups of the profile by column: X-Z, 1-8B, S-P, A-R, SS-PP.
 constexpr std::pair<int, int> kProfileGroups[] = {{1, 3}, {4, 14}, {15, 17}, {18, 24}, {25, 27}};
 
+// The BR axis on both sides of the chart whose body starts at s, with lines across at 100,
+// 85, 75, 60 and 35; t12 is the height of the labels' font.
+void drawBaseRateAxis(DeviceContext& dc, const ChartGeometry& g, int s, int t12)
+{
+    QPainter& p = dc.painter;
+    const int A = g.a;
+    const int B = g.b;
+    for (int r = 0; r <= 90; r += 5) {
+        const int yr = s + 4 * r;
+        if (r > 0) {
+            p.drawLine(A, yr, A - 4, yr);
+            p.drawLine(B, yr, B + 4, yr);
+        }
+        const QString label = axisLabel(r);
+        if (label == u"100" || label == u"85" || label == u"75" || label == u"60" || label == u"35")
+            p.drawLine(A, yr, B, yr);
+        {
+            TextAlignScope rightAligned(dc, TaRight);
+            textOutAt(dc, A - 6, yr - t12 / 2, label);
+        }
+        textOutAt(dc, B + 4, yr - t12 / 2, label);
+    }
+    const QString br = qStr(StrBaseRateAxis);
+    {
+        TextAlignScope rightAligned(dc, TaRight);
+        textOutAt(dc, A - 6, s - t12 / 2, br);
+    }
+    textOutAt(dc, B + 4, s - t12 / 2, br);
+}
+
+// The legend from y0 in the current font: X..8B in the left column, S..PP in the right, small
+// gaps between groups; the y below it.
+int drawLegend(DeviceContext& dc, int A, int y0, int right)
+{
+    int offset = 100;
+    int y = y0;
+    for (int i = 1; i <= 27; ++i) {
+        if (i == 15) {
+            offset = 350;
+            y = y0;
+        }
+        if (i == 4 || i == 18 || i == 25)
+            y += 8;
+        {
+            TextAlignScope rightAligned(dc, TaRight);
+            textOut(dc, y, QString::fromLatin1(scaleCode(i)), A + offset, A + offset + 200, true);
+            textOut(dc, y, QStringLiteral("="), A + offset + 10, A + offset + 200, true);
+        }
+        y = textOut(dc, y, qStr(400 + i), A + offset + 15, right + 200, true);
+    }
+    return y;
+}
+
 } // namespace
 
 int DoProfileSection(ReportContext& ctx, int top)
@@ -164,29 +217,7 @@ int DoProfileSection(ReportContext& ctx, int top)
     }
 
     // The BR axis on both sides, with lines across at 100, 85, 75, 60 and 35.
-    for (int r = 0; r <= 90; r += 5) {
-        const int yr = s + 4 * r;
-        if (r > 0) {
-            p.drawLine(A, yr, A - 4, yr);
-            p.drawLine(B, yr, B + 4, yr);
-        }
-        const QString label = axisLabel(r);
-        if (label == u"100" || label == u"85" || label == u"75" || label == u"60" || label == u"35")
-            p.drawLine(A, yr, B, yr);
-        {
-            TextAlignScope rightAligned(dc, TaRight);
-            textOutAt(dc, A - 6, yr - t12 / 2, label);
-        }
-        textOutAt(dc, B + 4, yr - t12 / 2, label);
-        if (r == 90) {
-            const QString br = qStr(StrBaseRateAxis);
-            {
-                TextAlignScope rightAligned(dc, TaRight);
-                textOutAt(dc, A - 6, s - t12 / 2, br);
-            }
-            textOutAt(dc, B + 4, s - t12 / 2, br);
-        }
-    }
+    drawBaseRateAxis(dc, g, s, t12);
 
     // Dashed separators between the groups.
     p.setPen(dashed);
@@ -222,22 +253,6 @@ int DoProfileSection(ReportContext& ctx, int top)
 
     // Legend: X..8B in the left column, S..PP in the right, small gaps between groups.
     p.setFont(f14);
-    const int y0 = s + 367 + 5 * t14;
-    int offset = 100;
-    y = y0;
-    for (int i = 1; i <= 27; ++i) {
-        if (i == 15) {
-            offset = 350;
-            y = y0;
-        }
-        if (i == 4 || i == 18 || i == 25)
-            y += 8;
-        {
-            TextAlignScope rightAligned(dc, TaRight);
-            textOut(dc, y, QString::fromLatin1(scaleCode(i)), A + offset, A + offset + 200, true);
-            textOut(dc, y, QStringLiteral("="), A + offset + 10, A + offset + 200, true);
-        }
-        y = textOut(dc, y, qStr(400 + i), A + offset + 15, ctx.right + 200, true);
-    }
+    y = drawLegend(dc, A, s + 367 + 5 * t14, ctx.right);
     return printer ? y : (y - top) / kScrollLine;
 }

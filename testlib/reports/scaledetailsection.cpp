@@ -163,46 +163,38 @@ bool detailBreaksBeforeItem(int y)
     return y > kDetailItemBreakY;
 }
 
-int DoScaleDetailSection(ReportContext& ctx, int section, int top)
-{
-    PainterScope scope(ctx.dc);
-    QPainter& painter = ctx.painter();
-    const QFont captionFont = reportFont(ctx, 20);
-    const QFont titleFont = reportFont(ctx, 16, 700);
-    const QFont headingFont = reportFont(ctx, 16, 0, true);
-    const QFont valueFont = reportFont(ctx, 16);
-    const QFont noteFont = reportFont(ctx, 12, 700, true);
-    const int left = ctx.left;
-    const int wide = left + 700;
-    const bool printer = ctx.printer();
-    const QString caption = qStr(detailSectionCaptionId(section));
-    const auto newPage = [&](int y) {
-        return continueOnNewPage(ctx, y, caption, captionFont, 650);
-    };
+namespace {
+
+// The fonts and margins a detail section draws with, and the page breaks of a scale block.
+struct DetailDrawing {
+    DetailDrawing(ReportContext& c, int s)
+        : ctx(c), section(s), captionFont(reportFont(c, 20)), titleFont(reportFont(c, 16, 700)),
+          headingFont(reportFont(c, 16, 0, true)), valueFont(reportFont(c, 16)),
+          noteFont(reportFont(c, 12, 700, true)), left(c.left), wide(c.left + 700),
+          printer(c.printer()), caption(qStr(detailSectionCaptionId(s)))
+    {
+    }
+
+    int newPage(int y) const { return continueOnNewPage(ctx, y, caption, captionFont, 650); }
+
     // A scale that runs on to a new page starts it again with its title and ", fortsat",
     // below the continued caption; returns the y below that title, 0 when no page could
     // be started.
-    const auto continueScale = [&](int y, const QString& title) {
+    int continueScale(int y, const QString& title) const
+    {
         y = newPage(y);
         if (y == 0 || !ctx.frame)
             return y;
         return writeParagraph(ctx, titleFont, y, title + qStr(StrContinued), left, 650);
-    };
+    }
 
-    int y = writeParagraph(ctx, captionFont, top + 20, caption, left, 650) + 20;
-    const std::span<const int> scales = detailSectionScales(section);
-    for (std::size_t k = 0; k < scales.size(); ++k) {
-        const bool more = k + 1 < scales.size();
-        const ScaleDetail d =
-            scaleDetail(section, scales[k], ctx.scores, ctx.person.inpatientStatus, ctx.answers);
-
-        // Title, with its stars right after the title's text.
-        const QString title = qStr(d.titleId);
+    // The title with its stars right after the title's text, the headings, the values below
+    // the lowest heading and the note; the y below them.
+    int values(const ScaleDetail& d, const QString& title, int y) const
+    {
         const int y1 = writeParagraph(ctx, titleFont, y, title, left, 650);
         if (!d.stars.isEmpty())
             tessutil::textOutAt(ctx.dc, left + tessutil::textExtent(titleFont, title), y, d.stars);
-
-        // Headings, then the values below the lowest heading.
         int y2 = y1 + 5;
         for (const DetailColumn& c : d.columns)
             if (c.headingId)
@@ -215,21 +207,21 @@ int DoScaleDetailSection(ReportContext& ctx, int section, int top)
                                                  left + c.valueRight));
         if (d.noteId)
             y3 = writeParagraph(ctx, noteFont, y3 + 5, qStr(d.noteId), left, wide);
-        if (printer && detailBreaksAfterValues(section, y3, more)) {
-            y3 = continueScale(y3, title);
-            if (y3 == 0)
-                return 0;
-        }
+        return y3;
+    }
 
-        // The prototypical items answered true, each number followed by its text.
-        int y4 = writeParagraph(ctx, headingFont, y3 + 10, qStr(TxtPrototypical), left, wide);
+    // The prototypical items answered true, each number followed by its text, from y; the y
+    // below them, 0 when a page could not be started.
+    int items(const ScaleDetail& d, const QString& title, int y) const
+    {
+        int y4 = writeParagraph(ctx, headingFont, y, qStr(TxtPrototypical), left, wide);
         for (int item : d.prototypicalTrue) {
             if (printer && detailBreaksBeforeItem(y4)) {
                 y4 = continueScale(y4, title);
                 if (y4 == 0)
                     return 0;
             }
-            painter.setFont(valueFont);
+            ctx.painter().setFont(valueFont);
             const QString number = QStringLiteral("%1.").arg(item);
             tessutil::textOutAt(ctx.dc, left, y4, number);
             y4 = writeParagraph(ctx, valueFont, y4, qStr(item),
@@ -237,14 +229,47 @@ int DoScaleDetailSection(ReportContext& ctx, int section, int top)
         }
         if (d.prototypicalTrue.isEmpty())
             y4 = writeParagraph(ctx, valueFont, y4, qStr(TxtNoPrototypical), left, wide);
+        return y4;
+    }
+
+    ReportContext& ctx;
+    int section;
+    QFont captionFont, titleFont, headingFont, valueFont, noteFont;
+    int left, wide;
+    bool printer;
+    QString caption;
+};
+
+} // namespace
+
+int DoScaleDetailSection(ReportContext& ctx, int section, int top)
+{
+    PainterScope scope(ctx.dc);
+    const DetailDrawing draw(ctx, section);
+    int y = writeParagraph(ctx, draw.captionFont, top + 20, draw.caption, draw.left, 650) + 20;
+    const std::span<const int> scales = detailSectionScales(section);
+    for (std::size_t k = 0; k < scales.size(); ++k) {
+        const bool more = k + 1 < scales.size();
+        const ScaleDetail d =
+            scaleDetail(section, scales[k], ctx.scores, ctx.person.inpatientStatus, ctx.answers);
+        const QString title = qStr(d.titleId);
+        int y3 = draw.values(d, title, y);
+        if (draw.printer && detailBreaksAfterValues(section, y3, more)) {
+            y3 = draw.continueScale(y3, title);
+            if (y3 == 0)
+                return 0;
+        }
+        const int y4 = draw.items(d, title, y3 + 10);
+        if (y4 == 0)
+            return 0;
         y = y4 + 30;
-        if (printer && detailBreaksAfterItems(y, more)) {
-            y = newPage(y);
+        if (draw.printer && detailBreaksAfterItems(y, more)) {
+            y = draw.newPage(y);
             if (y == 0)
                 return 0;
         }
     }
-    return printer ? y : (y - top - 24) / kScrollLine;
+    return draw.printer ? y : (y - top - 24) / kScrollLine;
 }
 
 int DoPersonalityPatternSection(ReportContext& ctx, int top)
