@@ -7,6 +7,7 @@
 // their owner only, or by the owner and one group (--group) where several accounts share
 // the installation.
 #include "admincommands.h"
+#include "adminstrings.h"
 #include "commandline.h"
 #include "connection.h"
 #include "durablefile.h"
@@ -227,6 +228,13 @@ int initEmbeddedDatabase(const QStringList& statements, const InitOptions& optio
 
 int adminInit(const InitOptions& options)
 {
+    if (options.upgrade) {
+        if (options.replaceEmpty || !options.group.isEmpty()) {
+            std::fprintf(stderr, "kestrin-admin: %s\n", qPrintable(adminText(7008)));
+            return 2;
+        }
+        return adminUpgrade();
+    }
     QStringList statements = schemaStatements();
     QString error;
     if (!normInsertStatements(statements, error)) {
@@ -245,7 +253,8 @@ int adminInit(const InitOptions& options)
 
 int initCommand(const QStringList& args)
 {
-    CommandLine line(QStringLiteral("init"), QStringLiteral("[--group NAVN] [--replace-empty]"),
+    CommandLine line(QStringLiteral("init"),
+                     QStringLiteral("[--group NAVN] [--replace-empty] | --upgrade"),
                      QStringLiteral("Opretter installationens database (KESTRIN.mdb) og "
                                     "arbejdsgruppefil (vadiv.mdw) i denne mappe med tabellerne, "
                                     "tælleren af person-ID'er og normrækkerne. Filerne kan kun "
@@ -259,12 +268,15 @@ int initCommand(const QStringList& args)
         QStringLiteral("replace-empty"),
         QStringLiteral("Erstat en eksisterende database, som ikke rummer nogen testperson "
                        "(fx efter en afbrudt oprettelse)."));
+    const QCommandLineOption upgrade(QStringLiteral("upgrade"), adminText(7007));
     line.addOption(group);
     line.addOption(replaceEmpty);
+    line.addOption(upgrade);
     if (const auto done = line.parse(args, 0, 0))
         return *done;
     InitOptions options;
     options.group = line.value(group.names().first());
     options.replaceEmpty = line.isSet(replaceEmpty.names().first());
+    options.upgrade = line.isSet(upgrade.names().first());
     return adminInit(options);
 }

@@ -1,6 +1,8 @@
 // kestrin-admin: the installation tool. It creates the database of an installation in the
 // current directory and the test leaders' accounts, and scores answer lines in bulk.
+#include "adminaudit.h"
 #include "admincommands.h"
+#include "adminstrings.h"
 #include "messagebox.h"
 #include "waitnotice.h"
 
@@ -14,17 +16,22 @@ struct SubCommand {
     const char* name;
     int (*run)(const QStringList& args);
     const char* summary;
+    int summaryText = 0;   // the summary's number in the tool's string table, when it has one
+    bool recorded = false; // reads or changes a person's data: recorded in the audit trail
 };
 
 // One line per sub-command; each parses its own arguments and answers its own --help.
 const SubCommand kCommands[] = {
     {"init", initCommand, "opret databasen i denne mappe"},
-    {"add-user", addUserCommand, "opret en testleder (password fra standard input)"},
+    {"users", usersCommand, nullptr, 7020},
+    {"add-user", addUserCommand, nullptr, 7054},
+    {"list", listCommand, nullptr, 7100},
+    {"audit", auditCommand, nullptr, 7060},
     {"score", scoreCommand, "scor svarlinjer fra en fil eller standard input"},
-    {"export", exportCommand, "eksporter alle gennemførte tests som tekstfil"},
-    {"backup", backupCommand, "tag en sikkerhedskopi af databasen"},
+    {"export", exportCommand, "eksporter alle gennemførte tests som tekstfil", 0, true},
+    {"backup", backupCommand, "tag en sikkerhedskopi af databasen", 0, true},
     {"config", configCommand, "skriv eller vis installationens indstillinger"},
-    {"report", reportCommand, "skriv en testpersons rapport som PDF-fil"},
+    {"report", reportCommand, "skriv en testpersons rapport som PDF-fil", 0, true},
 };
 
 QString toolUsage()
@@ -35,7 +42,7 @@ QString toolUsage()
     for (const SubCommand& c : kCommands)
         text += QStringLiteral("  %1%2\n")
                     .arg(QLatin1String(c.name), -12)
-                    .arg(QString::fromUtf8(c.summary));
+                    .arg(c.summaryText ? adminText(c.summaryText) : QString::fromUtf8(c.summary));
     text += QStringLiteral("\n\"kestrin-admin KOMMANDO --help\" viser kommandoens brug.\n");
     return text;
 }
@@ -93,9 +100,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s", qPrintable(toolUsage()));
         return 2;
     }
-    for (const SubCommand& c : kCommands)
-        if (words.first() == QLatin1String(c.name))
-            return c.run(words.mid(1));
+    for (const SubCommand& c : kCommands) {
+        if (words.first() != QLatin1String(c.name))
+            continue;
+        if (c.recorded)
+            if (const int refused = recordAdminCommand(words.first(), words.mid(1)))
+                return refused;
+        return c.run(words.mid(1));
+    }
     std::fprintf(stderr, "kestrin-admin: ukendt kommando \"%s\".\n\n%s", qPrintable(words.first()),
                  qPrintable(toolUsage()));
     return 2;

@@ -1,5 +1,7 @@
 #include "schema.h"
 
+#include "schemaupgrade.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -10,23 +12,24 @@ QStringList schemaStatements()
     QString normColumns;
     for (int r = 0; r < kNormColumns; ++r)
         normColumns += QStringLiteral(", R%1 INTEGER").arg(r);
-    return {
-        QStringLiteral("CREATE TABLE PERSONALDATA (ID INTEGER NOT NULL PRIMARY KEY, "
-                       "NAME VARCHAR(255), SZID VARCHAR(255), SEX INTEGER, AGE INTEGER, "
-                       "TESTLEADER VARCHAR(255), PDDATE DATE, OTHER VARCHAR(255), "
-                       "PASECDATA_COUNT INTEGER, EXTRA2 INTEGER)"),
-        QStringLiteral("CREATE TABLE PASECDATA (PERSONALDATA_ID INTEGER NOT NULL, "
-                       "ANSWERS VARCHAR(255), TESTDATE DATE, QUESTIONNUMBER INTEGER, "
-                       "MODE INTEGER, OTHERINT INTEGER, OTHERTEXT VARCHAR(255))"),
-        QStringLiteral("CREATE INDEX PASECDATA_PERSON ON PASECDATA (PERSONALDATA_ID)"),
-        QStringLiteral("CREATE TABLE NORMER (DELSKALA VARCHAR(4) NOT NULL, "
-                       "GRUPP VARCHAR(8) NOT NULL") +
-            normColumns + QStringLiteral(")"),
-        QStringLiteral("CREATE TABLE SEC (USERID VARCHAR(64) NOT NULL PRIMARY KEY, "
-                       "PASSWORD VARCHAR(255))"),
-        QStringLiteral("CREATE TABLE PERSONIDCOUNTER (LASTID INTEGER NOT NULL)"),
-        QStringLiteral("INSERT INTO PERSONIDCOUNTER (LASTID) VALUES (0)"),
-    };
+    return QStringList{
+               QStringLiteral("CREATE TABLE PERSONALDATA (ID INTEGER NOT NULL PRIMARY KEY, "
+                              "NAME VARCHAR(255), SZID VARCHAR(255), SEX INTEGER, AGE INTEGER, "
+                              "TESTLEADER VARCHAR(255), PDDATE DATE, OTHER VARCHAR(255), "
+                              "PASECDATA_COUNT INTEGER, EXTRA2 INTEGER)"),
+               QStringLiteral("CREATE TABLE PASECDATA (PERSONALDATA_ID INTEGER NOT NULL, "
+                              "ANSWERS VARCHAR(255), TESTDATE DATE, QUESTIONNUMBER INTEGER, "
+                              "MODE INTEGER, OTHERINT INTEGER, OTHERTEXT VARCHAR(255))"),
+               QStringLiteral("CREATE INDEX PASECDATA_PERSON ON PASECDATA (PERSONALDATA_ID)"),
+               QStringLiteral("CREATE TABLE NORMER (DELSKALA VARCHAR(4) NOT NULL, "
+                              "GRUPP VARCHAR(8) NOT NULL") +
+                   normColumns + QStringLiteral(")"),
+               QStringLiteral("CREATE TABLE SEC (USERID VARCHAR(64) NOT NULL PRIMARY KEY, "
+                              "PASSWORD VARCHAR(255))"),
+               QStringLiteral("CREATE TABLE PERSONIDCOUNTER (LASTID INTEGER NOT NULL)"),
+               QStringLiteral("INSERT INTO PERSONIDCOUNTER (LASTID) VALUES (0)"),
+           } +
+           db::schemaAdditions();
 }
 
 bool normInsertStatements(QStringList& out, QString& error)

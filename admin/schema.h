@@ -6,7 +6,8 @@
 #include <QStringList>
 #include <sql.h>
 
-// The statements that create the tables and the counter, in order.
+// The statements that create the tables and the counter, in order, with this version's
+// additions (schemaupgrade.h).
 QStringList schemaStatements();
 
 // The norm rows as INSERT statements from the compiled-in norm table (52 rows).

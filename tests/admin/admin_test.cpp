@@ -50,7 +50,7 @@ void clearInstallSettings()
 }
 
 // What an installation folder holds after init: "" when no database file, "whole" when the
-// database has its five tables, 52 norm rows and the counter and the workgroup file is
+// database has its six tables, 52 norm rows and the counter and the workgroup file is
 // there, otherwise a description of what is wrong.
 std::string installationState(const QString& folder)
 {
@@ -60,7 +60,7 @@ std::string installationState(const QString& folder)
         isql(sqliteConnection(folder),
              "SELECT (SELECT COUNT(*) FROM sqlite_master WHERE type = 'table') || '/' || "
              "(SELECT COUNT(*) FROM NORMER) || '/' || (SELECT LASTID FROM PERSONIDCOUNTER)");
-    if (state != QStringList{QStringLiteral("5/52/0")})
+    if (state != QStringList{QStringLiteral("6/52/0")})
         return "database holds " + state.join(u' ').toStdString();
     if (!QFile::exists(folder + QStringLiteral("/vadiv.mdw")))
         return "no workgroup file";
@@ -111,8 +111,9 @@ TEST(Admin, InitMakesTheDatabaseOnceAndIsqlSeesIt)
     EXPECT_EQ(f.readAll(), before);
 
     const QString connection = sqliteConnection(dir.path());
-    EXPECT_EQ(isql(connection, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
-              QStringList({"NORMER", "PASECDATA", "PERSONALDATA", "PERSONIDCOUNTER", "SEC"}));
+    EXPECT_EQ(
+        isql(connection, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+        QStringList({"AUDITLOG", "NORMER", "PASECDATA", "PERSONALDATA", "PERSONIDCOUNTER", "SEC"}));
     EXPECT_EQ(isql(connection, "SELECT LASTID FROM PERSONIDCOUNTER"), QStringList{"0"});
     EXPECT_EQ(isql(connection, "SELECT COUNT(*) FROM NORMER"), QStringList{"52"});
     EXPECT_EQ(isql(connection, "SELECT COUNT(*) FROM PERSONALDATA"), QStringList{"0"});
@@ -550,7 +551,8 @@ TEST(Config, ReadmeSharedDatabaseSectionRunsAgainstTheServer)
         GTEST_SKIP() << "no PostgreSQL server for the tests";
     ASSERT_TRUE(db);
     // The README's empty database: the one made for the test, without its tables.
-    ASSERT_TRUE(db->exec("DROP TABLE PERSONALDATA, PASECDATA, NORMER, SEC, PERSONIDCOUNTER"));
+    ASSERT_TRUE(
+        db->exec("DROP TABLE PERSONALDATA, PASECDATA, NORMER, SEC, PERSONIDCOUNTER, AUDITLOG"));
 
     const QString readme = QString::fromUtf8(fileBytes(QStringLiteral(KESTRIN_README)));
     const qsizetype start = readme.indexOf(u"### A database shared by several workstations");

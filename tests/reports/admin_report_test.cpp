@@ -302,7 +302,9 @@ TEST_F(AdminReport, WhatStandsAtTheOutputPathDecidesHowItIsWritten)
 
 // A file that cannot be written to its end (past the file size limit, as on a full disk) is
 // not put in place: the tool fails naming the file and the system's reason, and the earlier
-// file stays. The limits cut the file at its start and within its last bytes.
+// file stays. The limits cut the file at its start and within its last bytes. The limit holds
+// for the database too: where it stops the audit row that the tool writes before the command,
+// the tool fails there, naming the database's reason, and writes nothing.
 TEST_F(AdminReport, AFileCutShortLeavesTheEarlierFile)
 {
     for (const OutputCommand& command : outputCommands()) {
@@ -323,7 +325,10 @@ TEST_F(AdminReport, AFileCutShortLeavesTheEarlierFile)
                 dir.path(), QStringLiteral("trap '' XFSZ; ulimit -f %1; \"$0\" \"$@\"").arg(blocks),
                 withTarget(command.args, target));
             EXPECT_EQ(r.code, 1) << qPrintable(r.err);
+            const bool stoppedAtAuditRow = r.err.startsWith(QStringLiteral(
+                "kestrin-admin: revisionssporet kan ikke skrives; intet er udført: [SQLite]"));
             EXPECT_TRUE(
+                stoppedAtAuditRow ||
                 r.err.contains(target + QStringLiteral(" kan ikke skrives: ") + command.cutShort))
                 << qPrintable(r.err);
             EXPECT_EQ(fileBytes(target), QByteArray("tidligere fil"));
