@@ -2,7 +2,6 @@
 #include "today.h"
 
 #include <QDate>
-#include <QPushButton>
 
 ProgramState& app()
 {
@@ -10,17 +9,8 @@ ProgramState& app()
     return state;
 }
 
-QPushButton* sharedButton(int id)
+void DoResetPerson(TestPersonRecord& p)
 {
-    const int slot = id - kFirstButtonId;
-    if (slot < 0 || slot >= kButtonCount)
-        return nullptr;
-    return app().buttons[static_cast<size_t>(slot)];
-}
-
-void DoResetPerson()
-{
-    TestPersonRecord& p = app().currentPerson;
     p = TestPersonRecord();
     const QDate today = tessutil::today();
     p.testDay = today.day();

@@ -1,6 +1,5 @@
-// The earlier-tests screen: the register of test persons with "&Afbryd", "&Vis resultat",
-// "&Fjern ", "&Eksporter data" and "&Sikkerhedskopi".
-#include "appstate.h"
+#include "earliertestsscreen.h"
+
 #include "commands.h"
 #include "dberrorbox.h"
 #include "earliertests.h"
@@ -9,7 +8,7 @@
 #include "paragraph.h"
 #include "personlist.h"
 #include "pstrings.h"
-#include "screens.h"
+#include "sharedbuttons.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -18,123 +17,9 @@
 
 namespace {
 
-constexpr int kListSlot = 0;
 constexpr int kListId = 1000;
 constexpr int kMaxSelected = 500;
 constexpr int kColumnWidths[kPersonListColumns] = {220, 100, 100, 80, 70, 100, 200};
-
-QTreeView* listView()
-{
-    return qobject_cast<QTreeView*>(app().childWindows[kListSlot].data());
-}
-PersonListModel* listModel()
-{
-    QTreeView* view = listView();
-    return view ? static_cast<PersonListModel*>(view->model()) : nullptr;
-}
-
-void focusList()
-{
-    if (QTreeView* view = listView())
-        view->setFocus(Qt::OtherFocusReason);
-}
-
-void selectRow(int row)
-{
-    QTreeView* view = listView();
-    PersonListModel* model = listModel();
-    if (!view || !model || row < 0 || row >= model->rowCount())
-        return;
-    const QModelIndex index = model->index(row, 0);
-    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                       QItemSelectionModel::Rows);
-    view->scrollTo(index);
-}
-
-// The IDs of the selected rows from the top; each row's index becomes the remembered row.
-QList<int> selectedIds()
-{
-    QList<int> ids;
-    QTreeView* view = listView();
-    PersonListModel* model = listModel();
-    if (!view || !model)
-        return ids;
-    QModelIndexList rows = view->selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end(),
-              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    for (const QModelIndex& index : rows) {
-        if (ids.size() >= kMaxSelected)
-            break;
-        ids.append(model->idAt(index.row()));
-        app().rememberedRow = index.row();
-    }
-    return ids;
-}
-
-void showResult()
-{
-    ProgramState& a = app();
-    const QList<int> ids = selectedIds();
-    if (ids.isEmpty()) {
-        pMessage(a.mainWindow, 14);
-        return;
-    }
-    if (ids.size() > 1)
-        return;
-    if (DoShowDbError(a.mainWindow, DoReadPerson(a.connection, ids.first(), a.currentPerson)) &&
-        a.currentPerson.EXTRA2 == 1) {
-        a.testRunEntry(a.mainWindow, nullptr, 5, ids.first(), &a.currentPerson, a.connection.env,
-                       a.connection.dbc);
-        reactivateMainWindow();
-    }
-}
-
-void removePersons()
-{
-    ProgramState& a = app();
-    const QList<int> ids = selectedIds();
-    if (ids.isEmpty()) {
-        pMessage(a.mainWindow, 14);
-        return;
-    }
-    for (const int id : ids) {
-        if (!DoShowDbError(a.mainWindow, DoReadPerson(a.connection, id, a.currentPerson)))
-            continue;
-        const QString name = a.currentPerson.NAME;
-        const int answer =
-            pMessage(a.mainWindow, personMessage(39, name),
-                     tessutil::MsgYesNo | tessutil::MsgIconError | tessutil::MsgDefButton2);
-        if (answer != tessutil::IdYes)
-            continue;
-        // The person row first, the answers only when that went well.
-        if (DoShowDbError(a.mainWindow, DoDeletePerson(a.connection, a.currentPerson.ID)) &&
-            DoShowDbError(a.mainWindow, DoDeleteAnswers(a.connection, a.currentPerson.ID))) {
-            if (PersonListModel* model = listModel()) {
-                model->removeRowAt(model->findId(id));
-                // The row leaves with its selection; the view would otherwise select a
-                // neighbour, which the next "&Fjern " would then offer for removal.
-                if (QTreeView* view = listView())
-                    view->selectionModel()->clearSelection();
-            }
-            pMessage(a.mainWindow, personMessage(40, name));
-            DoResetPerson();
-        } else {
-            pMessage(a.mainWindow, 64);
-        }
-    }
-}
-
-void backToStart()
-{
-    destroyChildWindows();
-    hideAllButtons();
-    setupStartScreen();
-}
-
-void restoreStartDirectory()
-{
-    QDir::setCurrent(app().startDirectory);
-}
 
 } // namespace
 
@@ -153,19 +38,42 @@ QString personMessage(int stringId, const QString& name)
     return text;
 }
 
-void setupEarlierTestsScreen()
+EarlierTestsScreen::EarlierTestsScreen(SharedButtons& buttons, const ScreenContext& context,
+                                       QWidget* parent)
+    : Screen(buttons, context, parent)
 {
-    ProgramState& a = app();
-    a.currentScreen = EarlierTestsScreen;
-    centreMainWindow();
+    setObjectName(QStringLiteral("earlierTestsScreen"));
+}
 
-    // The list, its seven columns and the person rows.
-    auto* view = new QTreeView(a.mainWindow);
+PersonListModel* EarlierTestsScreen::model() const
+{
+    return m_list ? static_cast<PersonListModel*>(m_list->model()) : nullptr;
+}
+
+void EarlierTestsScreen::focusList()
+{
+    if (m_list)
+        m_list->setFocus(Qt::OtherFocusReason);
+}
+
+void EarlierTestsScreen::selectRow(int row)
+{
+    PersonListModel* m = model();
+    if (!m || row < 0 || row >= m->rowCount())
+        return;
+    const QModelIndex index = m->index(row, 0);
+    m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+    m_list->scrollTo(index);
+}
+
+void EarlierTestsScreen::createList()
+{
+    auto* view = new QTreeView(this);
     view->setObjectName(QStringLiteral("id%1").arg(kListId));
-    auto* model = new PersonListModel(view);
-    view->setModel(model);
+    view->setModel(new PersonListModel(view));
     view->setGeometry(5, 70, 780, 370);
-    view->setFont(a.listFont);
+    view->setFont(context().listFont);
     view->setRootIsDecorated(false);
     view->setItemsExpandable(false);
     view->setUniformRowHeights(true);
@@ -181,49 +89,140 @@ void setupEarlierTestsScreen()
     view->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int c = 0; c < kPersonListColumns; ++c)
         view->setColumnWidth(c, kColumnWidths[c]);
-    QObject::connect(view->header(), &QHeaderView::sectionClicked, view,
-                     [](int column) { earlierTestsColumnClick(column); });
-    a.childWindows[kListSlot] = view;
+    connect(view->header(), &QHeaderView::sectionClicked, this, &EarlierTestsScreen::columnClicked);
+    m_list = view;
     view->show();
-
-    DoShowDbError(a.mainWindow, model->fill(a.connection, a.sortColumn, a.sortDescending));
-    if (model->rowCount() > 0)
-        selectRow(a.rememberedRow);
-
-    placeButton(CmdButton90, 70, 105, 510, 110, 40);
-    placeButton(CmdButton91, 66, 225, 510, 110, 40);
-    placeButton(CmdButton93, 68, 345, 510, 110, 40);
-    placeButton(CmdButton92, 67, 465, 510, 110, 40);
-    placeButton(CmdButton94, 69, 585, 510, 110, 40);
-
-    focusList();
-    invalidateMainWindow();
 }
 
-void paintEarlierTestsScreen(QPainter& dc)
+void EarlierTestsScreen::fillList()
 {
+    DoShowDbError(window(), model()->fill(*context().connection, m_sortColumn, m_sortDescending));
+}
+
+void EarlierTestsScreen::enter()
+{
+    // The list, its seven columns and the person rows.
+    createList();
+    fillList();
+    if (model()->rowCount() > 0)
+        selectRow(m_rememberedRow);
+
+    buttons().place(CmdButton90, 70, 105, 510, 110, 40);
+    buttons().place(CmdButton91, 66, 225, 510, 110, 40);
+    buttons().place(CmdButton93, 68, 345, 510, 110, 40);
+    buttons().place(CmdButton92, 67, 465, 510, 110, 40);
+    buttons().place(CmdButton94, 69, 585, 510, 110, 40);
+
+    focusList();
+    update();
+}
+
+void EarlierTestsScreen::leave()
+{
+    destroyControl(m_list);
+    m_list = nullptr;
+    buttons().hideAll();
+}
+
+void EarlierTestsScreen::paintEvent(QPaintEvent*)
+{
+    QPainter dc(this);
+    dc.setFont(font());
     DoPaintBands(dc, 480);
     dc.setPen(Qt::black);
     DoParagraphOut(pStr(14), dc, 40, 10, 500);
 }
 
-void earlierTestsColumnClick(int column)
+void EarlierTestsScreen::columnClicked(int column)
 {
-    ProgramState& a = app();
-    PersonListModel* model = listModel();
-    if (!model || column < 0 || column >= kPersonListColumns)
+    if (!model() || column < 0 || column >= kPersonListColumns)
         return;
-    nextSortState(column, a.sortColumn, a.sortDescending);
-    DoShowDbError(a.mainWindow, model->fill(a.connection, a.sortColumn, a.sortDescending));
+    nextSortState(column, m_sortColumn, m_sortDescending);
+    fillList();
 }
 
-void earlierTestsCommand(int id)
+// The IDs of the selected rows from the top; each row's index becomes the remembered row.
+QList<int> EarlierTestsScreen::selectedIds()
+{
+    QList<int> ids;
+    PersonListModel* m = model();
+    if (!m)
+        return ids;
+    QModelIndexList rows = m_list->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    for (const QModelIndex& index : rows) {
+        if (ids.size() >= kMaxSelected)
+            break;
+        ids.append(m->idAt(index.row()));
+        m_rememberedRow = index.row();
+    }
+    return ids;
+}
+
+void EarlierTestsScreen::showResult()
+{
+    const QList<int> ids = selectedIds();
+    if (ids.isEmpty()) {
+        pMessage(window(), 14);
+        return;
+    }
+    if (ids.size() > 1)
+        return;
+    TestPersonRecord& person = *context().person;
+    const DbConnection& c = *context().connection;
+    if (DoShowDbError(window(), DoReadPerson(c, ids.first(), person)) && person.EXTRA2 == 1) {
+        (*context().testRunEntry)(window(), nullptr, 5, ids.first(), &person, c.env, c.dbc);
+        reactivateWindow(window());
+    }
+}
+
+void EarlierTestsScreen::removePerson(int id)
+{
+    TestPersonRecord& person = *context().person;
+    const DbConnection& c = *context().connection;
+    if (!DoShowDbError(window(), DoReadPerson(c, id, person)))
+        return;
+    const QString name = person.NAME;
+    const int answer =
+        pMessage(window(), personMessage(39, name),
+                 tessutil::MsgYesNo | tessutil::MsgIconError | tessutil::MsgDefButton2);
+    if (answer != tessutil::IdYes)
+        return;
+    // The person row first, the answers only when that went well.
+    if (!DoShowDbError(window(), DoDeletePerson(c, person.ID)) ||
+        !DoShowDbError(window(), DoDeleteAnswers(c, person.ID))) {
+        pMessage(window(), 64);
+        return;
+    }
+    if (PersonListModel* m = model()) {
+        m->removeRowAt(m->findId(id));
+        // The row leaves with its selection; the view would otherwise select a neighbour,
+        // which the next "&Fjern " would then offer for removal.
+        m_list->selectionModel()->clearSelection();
+    }
+    pMessage(window(), personMessage(40, name));
+    DoResetPerson(person);
+}
+
+void EarlierTestsScreen::removePersons()
+{
+    const QList<int> ids = selectedIds();
+    if (ids.isEmpty()) {
+        pMessage(window(), 14);
+        return;
+    }
+    for (const int id : ids)
+        removePerson(id);
+}
+
+void EarlierTestsScreen::command(int id)
 {
     switch (id) {
     case CmdButton90:
     case CmdCancel:
     case CmdEscape:
-        backToStart();
+        emit screenWanted(ScreenId::Start);
         break;
     case CmdButton91:
     case CmdShowResult:
@@ -240,13 +239,13 @@ void earlierTestsCommand(int id)
     case CmdExport:
         DoExportDialog();
         focusList();
-        restoreStartDirectory();
+        QDir::setCurrent(context().startDirectory);
         break;
     case CmdButton94:
     case CmdAltS:
         backupDatabase();
         focusList();
-        restoreStartDirectory();
+        QDir::setCurrent(context().startDirectory);
         break;
     default:
         break;

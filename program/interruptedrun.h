@@ -1,7 +1,22 @@
 #pragma once
-
 // Offers to continue a run that the program left unfinished, or to discard it; a damaged
-// record of such a run is reported. Continuing runs the test to its end; the earlier-tests
-// screen follows a run that ends with a result, the start screen any other. True when a run
-// was continued (and so the screen chosen), false when there was none or it was discarded.
-bool offerInterruptedRun();
+// record of such a run is reported.
+
+#include "database.h"
+
+#include <functional>
+
+class QWidget;
+
+enum class ResumeOutcome {
+    NoRun,              // none was found, or it was discarded
+    EndedWithResult,    // continued to its end with a result
+    EndedWithoutResult, // continued, and ended without one
+};
+
+// Asks, with `owner` as the boxes' owner and the run's parent; a continued run becomes the
+// current `person`, `beforeRun` (with the run's type) readies the main window as its
+// backdrop, and the run goes to its end. Afterwards the person is reset.
+ResumeOutcome offerInterruptedRun(QWidget* owner, const DbConnection& connection,
+                                  TestPersonRecord& person,
+                                  const std::function<void(int runType)>& beforeRun);

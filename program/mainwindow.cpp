@@ -4,13 +4,16 @@
 #include "commands.h"
 #include "databasewait.h"
 #include "dberrorbox.h"
+#include "earliertestsscreen.h"
 #include "fonts.h"
 #include "installsettings.h"
 #include "interruptedrun.h"
 #include "kestrin_q.h"
 #include "pstrings.h"
+#include "registrationscreen.h"
 #include "runningcopy.h"
-#include "screens.h"
+#include "sharedbuttons.h"
+#include "startscreen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,16 +21,12 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLockFile>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStackedWidget>
 
 #include <memory>
-
-namespace {
-bool g_messageLoop = false; // the launch's message loop runs
-}
 
 MainWindow::MainWindow()
 {
@@ -49,43 +48,128 @@ MainWindow::MainWindow()
     const QPixmap icon(QStringLiteral(":/KESTRIN/icon221.png"));
     if (!icon.isNull())
         setWindowIcon(QIcon(icon));
+    // The screens, one page at a time, under the shared buttons.
+    m_stack = new QStackedWidget(this);
+    m_stack->setObjectName(QStringLiteral("screens"));
+    m_stack->setGeometry(rect());
 }
 
-void MainWindow::command(int id, int notification)
+void MainWindow::createScreens()
 {
-    switch (app().currentScreen) {
-    case StartScreen:
-        startScreenCommand(id);
-        break;
-    case RegistrationScreen:
-        registrationCommand(id, notification);
-        break;
-    case EarlierTestsScreen:
-        earlierTestsCommand(id);
-        break;
-    default:
-        break;
+    const ProgramState& a = app();
+    ScreenContext context;
+    context.connection = &a.connection;
+    context.person = &app().currentPerson;
+    context.interfaceFont = a.interfaceFont;
+    context.listFont = a.listFont;
+    context.screenSize = QSize(a.screenWidth, a.screenHeight);
+    context.startDirectory = a.startDirectory;
+    context.testRunEntry = &a.testRunEntry;
+    auto* start = new StartScreen(*m_buttons, context, m_stack);
+    connect(start, &StartScreen::newTestWanted, this, &MainWindow::beginNewTest);
+    connect(start, &StartScreen::earlierTestsWanted, this, &MainWindow::openEarlierTests);
+    connect(start, &StartScreen::endWanted, this, [] { destroyMainWindow(); });
+    m_screens = {start, new RegistrationScreen(*m_buttons, context, m_stack),
+                 new EarlierTestsScreen(*m_buttons, context, m_stack)};
+    for (Screen* s : m_screens) {
+        m_stack->addWidget(s);
+        connect(s, &Screen::screenWanted, this, &MainWindow::showScreen);
     }
 }
 
-void MainWindow::paintEvent(QPaintEvent*)
+Screen* MainWindow::screen(ScreenId id) const
 {
-    QPainter dc(this);
-    dc.setFont(app().interfaceFont);
-    switch (app().currentScreen) {
-    case StartScreen:
-        paintStartScreen(dc);
-        break;
-    case RegistrationScreen:
-        if (app().registrationVisible)
-            paintRegistrationScreen(dc);
-        break;
-    case EarlierTestsScreen:
-        paintEarlierTestsScreen(dc);
-        break;
-    default:
-        break;
+    return m_screens[static_cast<size_t>(id)];
+}
+
+ScreenId MainWindow::currentScreen() const
+{
+    for (size_t i = 0; i < m_screens.size(); ++i)
+        if (m_screens[i] && m_stack->currentWidget() == m_screens[i])
+            return static_cast<ScreenId>(i);
+    return ScreenId::Start;
+}
+
+RegistrationScreen* MainWindow::registrationScreen() const
+{
+    return static_cast<RegistrationScreen*>(screen(ScreenId::Registration));
+}
+
+EarlierTestsScreen* MainWindow::earlierTestsScreen() const
+{
+    return static_cast<EarlierTestsScreen*>(screen(ScreenId::EarlierTests));
+}
+
+QPushButton* MainWindow::sharedButton(int id) const
+{
+    return m_buttons ? m_buttons->button(id) : nullptr;
+}
+
+void MainWindow::command(int id)
+{
+    if (Screen* s = qobject_cast<Screen*>(m_stack->currentWidget()))
+        s->command(id);
+}
+
+void MainWindow::showScreen(ScreenId next)
+{
+    Screen* to = screen(next);
+    if (!to)
+        return;
+    if (auto* from = qobject_cast<Screen*>(m_stack->currentWidget())) {
+        from->leave();
+        // The focused control went with the screen: the main window has the focus.
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || from->isAncestorOf(focus))
+            setFocus(Qt::OtherFocusReason);
     }
+    m_stack->setCurrentWidget(to);
+    // The start and earlier-tests screens place the window at the centre again (a run on
+    // screen enlarges it); the registration screen comes from the start screen.
+    if (next != ScreenId::Registration)
+        centreWindow(this, QSize(app().screenWidth, app().screenHeight));
+    to->enter();
+}
+
+bool MainWindow::readyForDatabaseWork()
+{
+    const ProgramState& a = app();
+    return DoShowDbError(this, restoreConnection(a.connection, a.startDirectory)) &&
+           !resumeInterruptedRun();
+}
+
+void MainWindow::beginNewTest()
+{
+    if (!readyForDatabaseWork())
+        return;
+    m_buttons->hideAll();
+    DoResetPerson(app().currentPerson);
+    showScreen(ScreenId::Registration);
+}
+
+void MainWindow::openEarlierTests()
+{
+    if (!readyForDatabaseWork())
+        return;
+    m_buttons->hideAll();
+    showScreen(ScreenId::EarlierTests);
+}
+
+bool MainWindow::resumeInterruptedRun()
+{
+    ProgramState& a = app();
+    const ResumeOutcome outcome =
+        offerInterruptedRun(this, a.connection, a.currentPerson, [this](int runType) {
+            m_buttons->hideAll();
+            if (runType == 1) // the main window is the backdrop, as for a new test
+                coverScreenWith(this, QSize(app().screenWidth, app().screenHeight));
+        });
+    if (outcome == ResumeOutcome::NoRun)
+        return false;
+    if (app().mainWindow)
+        showScreen(outcome == ResumeOutcome::EndedWithResult ? ScreenId::EarlierTests
+                                                             : ScreenId::Start);
+    return true;
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
@@ -104,6 +188,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     event->accept();
     destroyMainWindow();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_stack->setGeometry(rect());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -154,33 +244,17 @@ int launch()
         return 0;
     // The window class: on X11 the class part of WM_CLASS is the application name.
     QCoreApplication::setApplicationName(QStringLiteral("APPLIKATION"));
-    if (!createMainWindow())
+    MainWindow* window = createMainWindow();
+    if (!window)
         return 0;
-    g_messageLoop = true;
+    // The message loop runs until the main window is gone.
+    QObject::connect(window, &QObject::destroyed, qApp, [] { QCoreApplication::exit(0); });
     QApplication::exec();
-    g_messageLoop = false;
     return 0;
 }
 
 // ---------------------------------------------------------------------------------------
 // Start-up and shutdown
-
-static void createSharedButtons(MainWindow* window)
-{
-    for (int i = 0; i < kButtonCount; ++i) {
-        const int id = kFirstButtonId + i;
-        auto* button = new QPushButton(window);
-        button->setObjectName(QStringLiteral("id%1").arg(id));
-        button->setFont(app().interfaceFont);
-        button->setGeometry(0, 0, 0, 0);
-        button->hide();
-        if (id == CmdButton91)
-            button->setDefault(true);
-        QObject::connect(button, &QPushButton::clicked, window,
-                         [window, id] { window->command(id); });
-        app().buttons[static_cast<size_t>(i)] = button;
-    }
-}
 
 static void loadAccelerators(MainWindow* window)
 {
@@ -196,7 +270,7 @@ static void loadAccelerators(MainWindow* window)
     }
 }
 
-static bool startupSequence(MainWindow* window)
+bool MainWindow::startUp()
 {
     ProgramState& a = app();
     // 1. The screen size, read once.
@@ -204,18 +278,15 @@ static bool startupSequence(MainWindow* window)
         a.screenWidth = screen->geometry().width();
         a.screenHeight = screen->geometry().height();
     }
-    // 2. Start screen, sort state, fonts.
-    a.currentScreen = StartScreen;
-    a.sortColumn = SortId;
-    a.sortDescending = true;
-    a.rememberedRow = 0;
-    a.registrationVisible = true;
+    // 2. Fonts (the start screen and the earlier-tests list's sort state come with the
+    // screens, made after the login).
     a.interfaceFont = tessutil::createFont(QStringLiteral("MS Sans Serif"), 16);
     a.listFont = tessutil::createFont(QStringLiteral("Arial"), 16);
     // 3. The current test person.
-    DoResetPerson();
+    DoResetPerson(a.currentPerson);
     // 4. The five shared buttons, hidden.
-    createSharedButtons(window);
+    m_buttons = new SharedButtons(this, a.interfaceFont);
+    connect(m_buttons, &SharedButtons::clicked, this, &MainWindow::command);
     // 5. The database account of the installation.
     InstallSettings settings = readInstallSettings();
     // 6. The start-up directory: the folder of the database files.
@@ -227,16 +298,26 @@ static bool startupSequence(MainWindow* window)
     const DbResult connected =
         DoConnect(a.connection, database, settings.user, settings.password, workgroup);
     settings.password.fill(u'\0');
-    if (!DoShowDbError(window, connected)) {
-        pMessage(window, 89);
+    if (!DoShowDbError(this, connected)) {
+        pMessage(this, 89);
         return false;
     }
     // 9. The test leader's login.
     if (DoPwd_Velq(a.connection.env, a.connection.dbc) != 1)
         return false;
     // 10. The start screen.
-    setupStartScreen();
+    createScreens();
+    showScreen(ScreenId::Start);
     return true;
+}
+
+void MainWindow::shutDown()
+{
+    // The current screen's controls and the registration's key filter go with the window.
+    if (auto* current = qobject_cast<Screen*>(m_stack->currentWidget()))
+        current->leave();
+    delete m_buttons;
+    m_buttons = nullptr;
 }
 
 MainWindow* createMainWindow()
@@ -251,7 +332,7 @@ MainWindow* createMainWindow()
                            : 600;
     window->move((width - 800) / 2, (height - 600) / 2);
     installDatabaseWaitNotice();
-    if (!startupSequence(window)) {
+    if (!window->startUp()) {
         destroyMainWindow();
         return nullptr;
     }
@@ -260,33 +341,23 @@ MainWindow* createMainWindow()
     window->activateWindow();
     window->setFocus();
     // A run that the last start left unfinished, continued or discarded.
-    offerInterruptedRun();
+    window->resumeInterruptedRun();
     return app().mainWindow ? window : nullptr;
 }
 
 void destroyMainWindow()
 {
     ProgramState& a = app();
-    QWidget* window = a.mainWindow;
+    auto* window = static_cast<MainWindow*>(a.mainWindow);
     if (!window)
         return;
-    // Per-screen windows and the registration's keyboard filter go with the window.
-    if (a.currentScreen == RegistrationScreen)
-        leaveRegistrationScreen();
-    destroyChildWindows();
-    // Shutdown: the connection, the buttons, the fonts.
+    window->shutDown();
+    // Shutdown: the connection, the fonts.
     disconnectDatabase(a.connection);
     removeDatabaseWaitNotice();
-    for (auto& button : a.buttons) {
-        delete button.data();
-        button = nullptr;
-    }
     a.interfaceFont = QFont();
     a.listFont = QFont();
     a.mainWindow = nullptr;
-    a.currentScreen = StartScreen;
     window->hide();
     window->deleteLater();
-    if (g_messageLoop)
-        QCoreApplication::exit(0);
 }

@@ -1,21 +1,19 @@
-// The new-test registration screen: eight fields, "&Afbryd" and "&Fortsæt >>".
-#include "appstate.h"
+#include "registrationscreen.h"
+
 #include "commands.h"
 #include "fonts.h"
 #include "messagebox.h"
 #include "paragraph.h"
 #include "pstrings.h"
-#include "registration.h"
 #include "scoringform.h"
-#include "screens.h"
+#include "sharedbuttons.h"
+#include "systembeep.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
-#include <QPushButton>
 
 namespace {
 
@@ -36,25 +34,6 @@ constexpr FieldSpec kFields[kRegistrationFieldCount] = {
     {24, 240, 340, 70, 25, 10},  // "Testdato"
 };
 
-QWidget* field(int id)
-{
-    return app().childWindows[static_cast<size_t>(id)];
-}
-QLineEdit* edit(int id)
-{
-    return qobject_cast<QLineEdit*>(field(id));
-}
-QString editText(int id)
-{
-    return edit(id) ? edit(id)->text() : QString();
-}
-
-void selectFieldText(QWidget* w)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        e->selectAll();
-}
-
 // An edit field whose whole text is selected whenever it gains the focus.
 class FieldEdit : public QLineEdit {
   public:
@@ -68,55 +47,55 @@ class FieldEdit : public QLineEdit {
     }
 };
 
+} // namespace
+
 // Field navigation: Tab and Enter move to the next field (with Shift to the previous),
 // Enter in "I øvrigt" then continues the registration.
 class FieldNavigation : public QObject {
   public:
-    using QObject::QObject;
+    explicit FieldNavigation(RegistrationScreen* screen) : QObject(screen), m_screen(screen) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         const int k = key->key();
-        if (k != Qt::Key_Tab && k != Qt::Key_Backtab && k != Qt::Key_Return && k != Qt::Key_Enter)
+        const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+        if (k != Qt::Key_Tab && k != Qt::Key_Backtab && !enter)
             return false;
         const int id = watched->property("fieldId").toInt();
         const bool back = k == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
         const int next = back ? (id + kRegistrationFieldCount - 1) % kRegistrationFieldCount
                               : (id + 1) % kRegistrationFieldCount;
-        if (QWidget* w = field(next)) {
+        if (QWidget* w = m_screen->field(next)) {
             w->setFocus(Qt::TabFocusReason);
-            selectFieldText(w);
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                e->selectAll();
         }
-        if (id == FieldOther && (k == Qt::Key_Return || k == Qt::Key_Enter))
-            QMetaObject::invokeMethod(app().mainWindow, "command", Qt::DirectConnection,
-                                      Q_ARG(int, CmdButton91), Q_ARG(int, 0));
+        if (id == FieldOther && enter)
+            m_screen->command(CmdButton91);
         return true;
     }
+
+  private:
+    RegistrationScreen* m_screen;
 };
 
-// The keyboard filter of the screen: "Alder" takes digits and control keys, "Køn" the
-// letters K and M and control keys; any other key is swallowed with a warning beep, on
-// its press and on its release.
+// The key filter of "Alder" and "Køn": "Alder" takes digits and control keys, "Køn" the
+// letters K and M and control keys; any other key is swallowed with a warning beep, on its
+// press and on its release.
 class AgeSexKeyFilter : public QObject {
   public:
     using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
             type != QEvent::ShortcutOverride)
             return false;
-        if (app().currentScreen != RegistrationScreen)
-            return false;
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus || (focus != field(FieldAge) && focus != field(FieldSex)))
-            return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool passes =
-            focus == field(FieldAge) ? ageKeyPasses(key->key()) : sexKeyPasses(key->key());
-        if (passes)
+        const bool age = watched->property("fieldId").toInt() == FieldAge;
+        if (age ? ageKeyPasses(key->key()) : sexKeyPasses(key->key()))
             return false;
         if (type == QEvent::ShortcutOverride) {
             // The key goes to the field as a key press (and is swallowed there), not to
@@ -124,138 +103,49 @@ class AgeSexKeyFilter : public QObject {
             event->accept();
             return true;
         }
-        if (!key->isAutoRepeat() || type == QEvent::KeyPress) {
-            ProgramState& a = app();
-            a.systemBeep = true;
-            QApplication::beep();
-            ++a.warningBeeps;
-            a.systemBeep = false;
-        }
+        if (!key->isAutoRepeat() || type == QEvent::KeyPress)
+            warningBeep();
         return true;
     }
 };
 
-QPointer<AgeSexKeyFilter> g_keyFilter;
-FieldNavigation* g_navigation = nullptr;
-
-void showFields(bool visible)
+RegistrationScreen::RegistrationScreen(SharedButtons& buttons, const ScreenContext& context,
+                                       QWidget* parent)
+    : Screen(buttons, context, parent), m_navigation(new FieldNavigation(this)),
+      m_keyFilter(new AgeSexKeyFilter(this))
 {
-    for (int id = 0; id < kRegistrationFieldCount; ++id)
-        if (QWidget* w = field(id))
-            w->setVisible(visible);
-    if (QPushButton* b = sharedButton(CmdButton90))
-        b->setVisible(visible);
-    if (QPushButton* b = sharedButton(CmdButton91))
-        b->setVisible(visible);
+    setObjectName(QStringLiteral("registrationScreen"));
 }
 
-RegistrationEntries readEntries()
+QWidget* RegistrationScreen::field(int id) const
 {
-    RegistrationEntries e;
-    e.name = editText(FieldName);
-    e.age = editText(FieldAge);
-    e.sex = editText(FieldSex);
-    e.place = editText(FieldPlace);
-    e.leader = editText(FieldLeader);
-    e.other = editText(FieldOther);
-    e.date = editText(FieldDate);
-    return e;
+    return id >= 0 && id < kRegistrationFieldCount ? m_fields[static_cast<size_t>(id)] : nullptr;
 }
 
-void fillRecalledEntries()
+void RegistrationScreen::createFields()
 {
-    const RegistrationEntries e = recallEntries();
-    const std::pair<int, QString> values[] = {{FieldName, e.name},     {FieldPlace, e.place},
-                                              {FieldSex, e.sex},       {FieldAge, e.age},
-                                              {FieldLeader, e.leader}, {FieldOther, e.other}};
-    for (const auto& [id, text] : values)
-        if (QLineEdit* w = edit(id))
-            w->setText(text);
-}
-
-void cancelRegistration()
-{
-    DoResetPerson();
-    leaveRegistrationScreen();
-    // The test library's lock of the system keys is off.
-    QGuiApplication::instance()->setProperty("screenSaverRunning", false);
-    setupStartScreen();
-}
-
-void continueRegistration()
-{
-    ProgramState& a = app();
-    const ValidationResult v = validateRegistration(readEntries(), a.currentPerson, &rememberEntry);
-    if (!v.ok()) {
-        pMessage(a.mainWindow, v.messageId, tessutil::MsgIconWarning);
-        if (QWidget* w = field(v.field))
-            w->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    int choice = 0;
-    const int confirmed = scoringFormDialog(a.mainWindow, choice);
-    reactivateMainWindow();
-    if (confirmed == 0)
-        return;
-    QWidget* window = a.mainWindow;
-    if (choice == 1) {
-        // The main window becomes the backdrop of the on-screen run.
-        showFields(false);
-        a.registrationVisible = false;
-        invalidateMainWindow();
-        coverScreenWithMainWindow();
-    }
-    const int result = a.testRunEntry(window, nullptr, choice, 0, &a.currentPerson,
-                                      a.connection.env, a.connection.dbc);
-    reactivateMainWindow();
-    if (result != 0) {
-        a.registrationVisible = true;
-        leaveRegistrationScreen();
-        setupEarlierTestsScreen();
-        return;
-    }
-    if (choice == 1) {
-        a.registrationVisible = true;
-        invalidateMainWindow();
-        centreMainWindow();
-        showFields(true);
-    }
-}
-
-} // namespace
-
-void setupRegistrationScreen()
-{
-    ProgramState& a = app();
-    QWidget* window = a.mainWindow;
-    a.currentScreen = RegistrationScreen;
-    if (!g_navigation)
-        g_navigation = new FieldNavigation(qApp);
-
-    // 1. to 3. The fields, their contents, limits and font.
+    const TestPersonRecord& person = *context().person;
     for (int id = 0; id < kRegistrationFieldCount; ++id) {
         const FieldSpec& f = kFields[id];
         QWidget* w;
         if (id == FieldInpatient) {
-            auto* list = new QComboBox(window);
+            auto* list = new QComboBox(this);
             list->addItems({pStr(301), pStr(302), pStr(303)});
             list->setMaxVisibleItems(3);
-            const int status = a.currentPerson.inpatientStatus;
+            const int status = person.inpatientStatus;
             list->setCurrentIndex(status >= 1 && status <= 3 ? status - 1 : 0);
-            QObject::connect(list, &QComboBox::currentIndexChanged, window, [window] {
-                QMetaObject::invokeMethod(window, "command", Qt::DirectConnection,
-                                          Q_ARG(int, FieldInpatient), Q_ARG(int, 1));
-            });
+            connect(list, &QComboBox::currentIndexChanged, this,
+                    [this](int index) { context().person->inpatientStatus = index + 1; });
             w = list;
         } else {
-            auto* e = new FieldEdit(window);
+            auto* e = new FieldEdit(this);
             e->setMaxLength(f.maxLength);
             if (id == FieldDate)
-                e->setText(QString::asprintf("%02d%02d%04d", a.currentPerson.testDay,
-                                             a.currentPerson.testMonth, a.currentPerson.testYear));
+                e->setText(QString::asprintf("%02d%02d%04d", person.testDay, person.testMonth,
+                                             person.testYear));
             if (id == FieldSex) {
                 // Upper case, as typed or pasted.
-                QObject::connect(e, &QLineEdit::textChanged, e, [e](const QString& text) {
+                connect(e, &QLineEdit::textChanged, e, [e](const QString& text) {
                     const QString upper = text.toUpper();
                     if (upper != text) {
                         const int cursor = e->cursorPosition();
@@ -264,50 +154,52 @@ void setupRegistrationScreen()
                     }
                 });
             }
+            if (id == FieldAge || id == FieldSex)
+                e->installEventFilter(m_keyFilter);
             w = e;
         }
         w->setObjectName(QStringLiteral("id%1").arg(id));
         w->setProperty("fieldId", id);
         w->setGeometry(f.x, f.y, f.width, f.height);
-        w->setFont(a.interfaceFont);
-        // 4. Field navigation.
-        w->installEventFilter(g_navigation);
+        w->setFont(context().interfaceFont);
+        w->installEventFilter(m_navigation);
         w->show();
-        a.childWindows[static_cast<size_t>(id)] = w;
+        m_fields[static_cast<size_t>(id)] = w;
     }
+}
+
+void RegistrationScreen::enter()
+{
+    // 1. to 4. The fields, their contents, limits, font and navigation.
+    createFields();
     // 5. The buttons.
-    placeButton(CmdButton90, 70, 290, 505, 100, 40);
-    placeButton(CmdButton91, 95, 410, 505, 100, 40);
+    buttons().place(CmdButton90, 70, 290, 505, 100, 40);
+    buttons().place(CmdButton91, 95, 410, 505, 100, 40);
     // 6. Focus on "Navn/ID".
     field(FieldName)->setFocus(Qt::OtherFocusReason);
-    invalidateMainWindow();
-    // 7. No system warning beep while the screen exists.
-    a.systemBeep = false;
-    // 8. The keyboard filter.
-    if (!g_keyFilter) {
-        g_keyFilter = new AgeSexKeyFilter(qApp);
-        qApp->installEventFilter(g_keyFilter);
-    }
+    update();
+    // 7. No system warning beep while the screen is current; the key filter (8.) acts on
+    // its fields.
+    setSystemBeep(false);
 }
 
-void leaveRegistrationScreen()
+void RegistrationScreen::leave()
 {
-    ProgramState& a = app();
-    a.systemBeep = true;
-    destroyChildWindows();
-    if (QPushButton* b = sharedButton(CmdButton90))
-        b->hide();
-    if (QPushButton* b = sharedButton(CmdButton91))
-        b->hide();
-    if (g_keyFilter) {
-        qApp->removeEventFilter(g_keyFilter);
-        g_keyFilter->deleteLater();
-        g_keyFilter = nullptr;
+    setSystemBeep(true);
+    for (auto& f : m_fields) {
+        destroyControl(f);
+        f = nullptr;
     }
+    buttons().setShown(CmdButton90, false);
+    buttons().setShown(CmdButton91, false);
 }
 
-void paintRegistrationScreen(QPainter& dc)
+void RegistrationScreen::paintEvent(QPaintEvent*)
 {
+    if (!m_visible)
+        return;
+    QPainter dc(this);
+    dc.setFont(font());
     DoPaintBands(dc, 475);
     dc.save();
     dc.setPen(Qt::black);
@@ -321,18 +213,97 @@ void paintRegistrationScreen(QPainter& dc)
     textAt(dc, 265, 195, pStr(25));
 }
 
-void registrationCommand(int id, int notification)
+void RegistrationScreen::showFields(bool visible)
+{
+    for (const auto& f : m_fields)
+        if (f)
+            f->setVisible(visible);
+    buttons().setShown(CmdButton90, visible);
+    buttons().setShown(CmdButton91, visible);
+}
+
+RegistrationEntries RegistrationScreen::readEntries() const
+{
+    const auto text = [this](int id) {
+        auto* e = qobject_cast<QLineEdit*>(field(id));
+        return e ? e->text() : QString();
+    };
+    return {text(FieldName),   text(FieldAge),   text(FieldSex), text(FieldPlace),
+            text(FieldLeader), text(FieldOther), text(FieldDate)};
+}
+
+void RegistrationScreen::fillRecalledEntries()
+{
+    const RegistrationEntries e = recallEntries();
+    const std::pair<int, QString> values[] = {{FieldName, e.name},     {FieldPlace, e.place},
+                                              {FieldSex, e.sex},       {FieldAge, e.age},
+                                              {FieldLeader, e.leader}, {FieldOther, e.other}};
+    for (const auto& [id, text] : values)
+        if (auto* w = qobject_cast<QLineEdit*>(field(id)))
+            w->setText(text);
+}
+
+void RegistrationScreen::cancel()
+{
+    DoResetPerson(*context().person);
+    // The test library's lock of the system keys is off.
+    QGuiApplication::instance()->setProperty("screenSaverRunning", false);
+    emit screenWanted(ScreenId::Start);
+}
+
+int RegistrationScreen::runTest(int choice)
+{
+    QWidget* mainWindow = window();
+    if (choice == 1) {
+        // The main window becomes the backdrop of the on-screen run.
+        showFields(false);
+        m_visible = false;
+        update();
+        coverScreenWith(mainWindow, context().screenSize);
+    }
+    const DbConnection& c = *context().connection;
+    const int result =
+        (*context().testRunEntry)(mainWindow, nullptr, choice, 0, context().person, c.env, c.dbc);
+    reactivateWindow(mainWindow);
+    return result;
+}
+
+void RegistrationScreen::continueRegistration()
+{
+    const ValidationResult v =
+        validateRegistration(readEntries(), *context().person, &rememberEntry);
+    if (!v.ok()) {
+        pMessage(window(), v.messageId, tessutil::MsgIconWarning);
+        if (QWidget* w = field(v.field))
+            w->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    int choice = 0;
+    const int confirmed = scoringFormDialog(window(), context().interfaceFont, choice);
+    reactivateWindow(window());
+    if (confirmed == 0)
+        return;
+    const int result = runTest(choice);
+    if (result != 0) {
+        m_visible = true;
+        emit screenWanted(ScreenId::EarlierTests);
+        return;
+    }
+    if (choice == 1) {
+        m_visible = true;
+        update();
+        centreWindow(window(), context().screenSize);
+        showFields(true);
+    }
+}
+
+void RegistrationScreen::command(int id)
 {
     switch (id) {
-    case FieldInpatient:
-        if (notification == 1)
-            if (auto* list = qobject_cast<QComboBox*>(field(FieldInpatient)))
-                app().currentPerson.inpatientStatus = list->currentIndex() + 1;
-        break;
     case CmdButton90:
     case CmdCancel:
     case CmdEscape:
-        cancelRegistration();
+        cancel();
         break;
     case CmdButton91:
     case CmdContinueB:

@@ -1,6 +1,5 @@
 #include "scoringform.h"
 
-#include "appstate.h"
 #include "pstrings.h"
 
 #include <QDialog>
@@ -14,12 +13,11 @@ namespace {
 
 class ScoringFormDialog : public QDialog {
   public:
-    explicit ScoringFormDialog(QWidget* owner) : QDialog(owner)
+    ScoringFormDialog(QWidget* owner, const QFont& font) : QDialog(owner)
     {
         setObjectName(QStringLiteral("scoringFormDialog"));
         setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-        const QFont font = app().interfaceFont;
 
         auto* group = new QGroupBox(pStr(5003), this);
         group->setObjectName(QStringLiteral("id1001"));
@@ -96,9 +94,9 @@ class ScoringFormDialog : public QDialog {
 
 } // namespace
 
-int scoringFormDialog(QWidget* owner, int& choice)
+int scoringFormDialog(QWidget* owner, const QFont& font, int& choice)
 {
-    ScoringFormDialog dialog(owner);
+    ScoringFormDialog dialog(owner, font);
     const int result = dialog.exec();
     choice = dialog.choice();
     return result == 1 ? 1 : 0;

@@ -60,7 +60,7 @@ class ExportWindow : public ProgramFixture {
         window = startProgram();
         ASSERT_TRUE(window);
         pressKey(Qt::Key_T, Qt::AltModifier);
-        ASSERT_EQ(app().currentScreen, EarlierTestsScreen);
+        ASSERT_EQ(currentScreen(), ScreenId::EarlierTests);
         takeMessages();
         takeFileRequests();
         takeOpenedFiles();

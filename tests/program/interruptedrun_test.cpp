@@ -51,7 +51,7 @@ TEST_F(InterruptedRunTest, ContinuingAfterTheLoginFinishesTheRunWithTheEarlierAn
               QStringLiteral("Bo Berg"));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT PASECDATA_COUNT FROM PERSONALDATA")),
               QStringLiteral("2"));
-    EXPECT_EQ(app().currentScreen, EarlierTestsScreen);
+    EXPECT_EQ(currentScreen(), ScreenId::EarlierTests);
     EXPECT_EQ(app().currentPerson.NAME, QString()) << "the current person is reset";
     EXPECT_FALSE(QFile::exists(recoveryPath()));
 }
@@ -68,7 +68,7 @@ TEST_F(InterruptedRunTest, DiscardingRemovesTheRunAndShowsTheStartScreen)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].text, kOffer);
     EXPECT_FALSE(QFile::exists(recoveryPath()));
-    EXPECT_EQ(app().currentScreen, StartScreen);
+    EXPECT_EQ(currentScreen(), ScreenId::Start);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PERSONALDATA")), QStringLiteral("0"));
     // The next start offers nothing.
     endProgram();
@@ -95,7 +95,7 @@ TEST_F(InterruptedRunTest, ADamagedRecordIsReportedAndSetAside)
     EXPECT_EQ(messages[0].style, tessutil::MsgIconWarning);
     EXPECT_FALSE(QFile::exists(recoveryPath()));
     EXPECT_TRUE(QFile::exists(recoveryPath() + QStringLiteral(".beskadiget")));
-    EXPECT_EQ(app().currentScreen, StartScreen);
+    EXPECT_EQ(currentScreen(), ScreenId::Start);
     QFile::remove(recoveryPath() + QStringLiteral(".beskadiget"));
 }
 

@@ -10,8 +10,8 @@
 #include "personentries.h"
 #include "pstrings.h"
 #include "registration.h"
-#include "screens.h"
 #include "settings.h"
+#include "startscreen.h"
 #include "testenv.h"
 
 #include <QDate>
@@ -261,8 +261,10 @@ TEST(PersonEntries, EachRuleAcceptsTakesAndRemembers)
         {Entry::Sex, Rule::SexMOrK, "K", true, true, [](auto& p) { return p.SEX == 2; }},
         {Entry::Sex, Rule::SexMOrK, "k", false, false, [](auto& p) { return p.SEX == 0; }},
         {Entry::Sex, Rule::SexMOrK, "X", false, false, [](auto& p) { return p.SEX == 0; }},
-        {Entry::Other, Rule::AnyRemarks, "ny", true, true, [](auto& p) { return p.OTHER == u"ny"; }},
-        {Entry::Other, Rule::AnyRemarks, "", true, false, [](auto& p) { return p.OTHER.isEmpty(); }},
+        {Entry::Other, Rule::AnyRemarks, "ny", true, true,
+         [](auto& p) { return p.OTHER == u"ny"; }},
+        {Entry::Other, Rule::AnyRemarks, "", true, false,
+         [](auto& p) { return p.OTHER.isEmpty(); }},
         {Entry::Other, Rule::RemarksUnlessEmpty, "ny", true, true,
          [](auto& p) { return p.OTHER == u"ny"; }},
         {Entry::Other, Rule::RemarksUnlessEmpty, "", true, false, untouched},
@@ -303,17 +305,16 @@ TEST(PersonEntries, EachEntryIsRememberedUnderItsName)
     using personentries::Entry;
     using personentries::Rule;
     const personentries::Check checks[] = {
-        {Entry::Name, Rule::Given, 1, 0},       {Entry::Age, Rule::AgeTwoTo99, 2, 1},
-        {Entry::Sex, Rule::SexMOrK, 3, 2},      {Entry::Place, Rule::Given, 4, 3},
-        {Entry::Leader, Rule::Given, 5, 5},     {Entry::Other, Rule::AnyRemarks, 0, 6},
-        {Entry::Date, Rule::DateGiven, 6, 7},   {Entry::Date, Rule::ValidDate, 7, 7},
+        {Entry::Name, Rule::Given, 1, 0},     {Entry::Age, Rule::AgeTwoTo99, 2, 1},
+        {Entry::Sex, Rule::SexMOrK, 3, 2},    {Entry::Place, Rule::Given, 4, 3},
+        {Entry::Leader, Rule::Given, 5, 5},   {Entry::Other, Rule::AnyRemarks, 0, 6},
+        {Entry::Date, Rule::DateGiven, 6, 7}, {Entry::Date, Rule::ValidDate, 7, 7},
     };
     TestPersonRecord person;
     QStringList remembered;
-    const personentries::Texts texts{QStringLiteral("a"),  QStringLiteral("42"),
-                                     QStringLiteral("K"),  QStringLiteral("b"),
-                                     QStringLiteral("c"),  QStringLiteral("d"),
-                                     QStringLiteral("01012013")};
+    const personentries::Texts texts{
+        QStringLiteral("a"), QStringLiteral("42"), QStringLiteral("K"),       QStringLiteral("b"),
+        QStringLiteral("c"), QStringLiteral("d"),  QStringLiteral("01012013")};
     ASSERT_TRUE(personentries::take(checks, texts, person, [&](const QString& n, const QString& v) {
                     remembered << n + u'=' + v;
                 }).ok());
@@ -419,7 +420,7 @@ TEST(Program, ResetPersonGivesTodayAndStatusOne)
     app().currentPerson.ID = 5;
     app().currentPerson.inpatientStatus = 3;
     const FixedToday today(QDate(2030, 3, 7));
-    DoResetPerson();
+    DoResetPerson(app().currentPerson);
     const TestPersonRecord& p = app().currentPerson;
     EXPECT_EQ(p.ID, 0);
     EXPECT_TRUE(p.NAME.isEmpty());

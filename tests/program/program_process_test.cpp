@@ -174,7 +174,7 @@ TEST_F(RunningCopy, ALaterStartBringsTheMainWindowToTheFront)
 TEST_F(RunningCopy, ADialogOpenOverTheMainWindowComesWithIt)
 {
     pressKey(Qt::Key_T, Qt::AltModifier);
-    ASSERT_EQ(app().currentScreen, EarlierTestsScreen);
+    ASSERT_EQ(currentScreen(), ScreenId::EarlierTests);
     ModalDriver driver(QStringLiteral("exportDialog"), [&](QWidget* dialog) {
         auto close = qScopeGuard([dialog] { closeWindow(dialog); });
         window->showMinimized();

@@ -1,13 +1,16 @@
 // The real main window driven as a user drives it: start screen, registration, the
 // register of test persons.
 #include "appstate.h"
+#include "earliertestsscreen.h"
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "odbc.h"
 #include "programfixture.h"
 #include "pstrings.h"
 #include "registration.h"
+#include "registrationscreen.h"
 #include "settings.h"
+#include "systembeep.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -110,7 +113,7 @@ TEST_F(ProgramStart, ShowsTheMainWindowWithThreeButtons)
     EXPECT_EQ(w->size(), QSize(800, 600));
     EXPECT_EQ(w->minimumSize(), w->maximumSize()) << "fixed size";
     EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_EQ(app().currentScreen, StartScreen);
+    EXPECT_EQ(currentScreen(), ScreenId::Start);
     EXPECT_TRUE(app().connection.dbc != SQL_NULL_HDBC);
 
     struct Expected {
@@ -167,7 +170,7 @@ TEST_F(ProgramStart, EnterAltNAndNyTestOpenTheRegistration)
         } else {
             click(button(91));
         }
-        EXPECT_EQ(app().currentScreen, RegistrationScreen) << way;
+        EXPECT_EQ(currentScreen(), ScreenId::Registration) << way;
         ASSERT_TRUE(field(0)) << way;
         EXPECT_EQ(QApplication::focusWidget(), field(0)) << way;
         EXPECT_FALSE(button(92)->isVisible());
@@ -199,19 +202,19 @@ TEST_F(ProgramStart, AltTAndTidligereTestOpenTheRegisterAndAlt1DoesNothing)
     ASSERT_TRUE(w);
     pressKey(Qt::Key_1, Qt::AltModifier);
     pressKey(Qt::Key_I, Qt::AltModifier);
-    EXPECT_EQ(app().currentScreen, StartScreen);
+    EXPECT_EQ(currentScreen(), ScreenId::Start);
     pressKey(Qt::Key_T, Qt::AltModifier);
-    EXPECT_EQ(app().currentScreen, EarlierTestsScreen);
+    EXPECT_EQ(currentScreen(), ScreenId::EarlierTests);
     ASSERT_TRUE(list());
     pressKey(Qt::Key_1, Qt::AltModifier);
-    EXPECT_EQ(app().currentScreen, EarlierTestsScreen);
+    EXPECT_EQ(currentScreen(), ScreenId::EarlierTests);
     pressKey(Qt::Key_Escape);
-    EXPECT_EQ(app().currentScreen, StartScreen);
+    EXPECT_EQ(currentScreen(), ScreenId::Start);
     EXPECT_FALSE(list());
     click(button(92));
-    EXPECT_EQ(app().currentScreen, EarlierTestsScreen);
+    EXPECT_EQ(currentScreen(), ScreenId::EarlierTests);
     click(button(90));
-    EXPECT_EQ(app().currentScreen, StartScreen);
+    EXPECT_EQ(currentScreen(), ScreenId::Start);
     EXPECT_TRUE(button(91)->isVisible());
     EXPECT_FALSE(button(93)->isVisible());
     EXPECT_TRUE(takeMessages().isEmpty());
@@ -259,7 +262,7 @@ class NewTest : public ProgramFixture {
         window = startProgram();
         ASSERT_TRUE(window);
         click(button(91));
-        ASSERT_EQ(app().currentScreen, RegistrationScreen);
+        ASSERT_EQ(currentScreen(), ScreenId::Registration);
         takeMessages();
     }
     QString remembered(const char* name)
@@ -305,7 +308,7 @@ TEST_F(NewTest, EightFieldsWithTheirPlacesAndLimits)
     EXPECT_EQ(button(90)->text(), u"&Afbryd");
     EXPECT_EQ(button(91)->geometry(), QRect(410, 505, 100, 40));
     EXPECT_EQ(button(91)->text(), u"&Fortsæt >>");
-    EXPECT_FALSE(app().systemBeep);
+    EXPECT_FALSE(systemBeep());
 
     // Each field takes at most its limit of characters.
     typeText(QString(60, u'n'));
@@ -360,7 +363,7 @@ TEST_F(NewTest, EachValidationMessageFocusesItsField)
             EXPECT_TRUE(messages.isEmpty());
             EXPECT_TRUE(form.ran());
             // Cancelled form: the screen stays as it was.
-            EXPECT_EQ(app().currentScreen, RegistrationScreen);
+            EXPECT_EQ(currentScreen(), ScreenId::Registration);
             EXPECT_EQ(field(0)->text(), u"P17");
         }
     }
@@ -380,10 +383,10 @@ TEST_F(NewTest, AltBAndAltFContinueLikeFortsaet)
     }
     // In "Alder" every letter is swallowed, Alt+B included.
     field(1)->setFocus();
-    const int before = app().warningBeeps;
+    const int before = warningBeeps();
     pressKey(Qt::Key_B, Qt::AltModifier);
     EXPECT_TRUE(takeMessages().isEmpty());
-    EXPECT_EQ(app().warningBeeps, before + 2);
+    EXPECT_EQ(warningBeeps(), before + 2);
 }
 
 TEST_F(NewTest, EarlierFieldsAreRememberedWhenALaterCheckFails)
@@ -405,32 +408,32 @@ TEST_F(NewTest, EarlierFieldsAreRememberedWhenALaterCheckFails)
 TEST_F(NewTest, AgeAndSexFieldsTakeOnlyTheirKeysAndBeepOtherwise)
 {
     field(1)->setFocus();
-    const int before = app().warningBeeps;
+    const int before = warningBeeps();
     typeText(QStringLiteral("x"));
-    EXPECT_EQ(app().warningBeeps, before + 2) << "press and release";
+    EXPECT_EQ(warningBeeps(), before + 2) << "press and release";
     typeText(QStringLiteral("-,"));
-    EXPECT_EQ(app().warningBeeps, before + 6);
+    EXPECT_EQ(warningBeeps(), before + 6);
     typeText(QStringLiteral("4"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_2, Qt::KeypadModifier);
     EXPECT_EQ(field(1)->text(), u"42");
-    EXPECT_EQ(app().warningBeeps, before + 6);
+    EXPECT_EQ(warningBeeps(), before + 6);
 
     field(2)->setFocus();
     typeText(QStringLiteral("a1"));
     EXPECT_EQ(field(2)->text(), u"");
-    EXPECT_EQ(app().warningBeeps, before + 10);
+    EXPECT_EQ(warningBeeps(), before + 10);
     typeText(QStringLiteral("k"));
     EXPECT_EQ(field(2)->text(), u"K");
     pressKey(Qt::Key_Backspace);
     typeText(QStringLiteral("m"));
     EXPECT_EQ(field(2)->text(), u"M");
-    EXPECT_EQ(app().warningBeeps, before + 10);
+    EXPECT_EQ(warningBeeps(), before + 10);
 
     // Other fields take any key.
     field(0)->setFocus();
     typeText(QStringLiteral("x-1"));
     EXPECT_EQ(field(0)->text(), u"x-1");
-    EXPECT_EQ(app().warningBeeps, before + 10);
+    EXPECT_EQ(warningBeeps(), before + 10);
 }
 
 TEST_F(NewTest, ClickOnTheBackgroundLeavesTheFocusInTheField)
@@ -534,7 +537,7 @@ TEST_F(NewTest, ScoringFormWantsAChoiceBeforeOK)
     });
     click(button(91));
     EXPECT_TRUE(form.ran());
-    EXPECT_EQ(app().currentScreen, RegistrationScreen);
+    EXPECT_EQ(currentScreen(), ScreenId::Registration);
     EXPECT_TRUE(field(0)->isVisible());
 }
 
@@ -551,7 +554,7 @@ TEST_F(NewTest, OnScreenRunHasTheWholeScreenAndComesBackUnchanged)
         QStringLiteral("testRunWindow"),
         [this](QWidget*) {
             EXPECT_EQ(window->frameGeometry(), QRect(0, 0, app().screenWidth, app().screenHeight));
-            EXPECT_FALSE(app().registrationVisible);
+            EXPECT_FALSE(registration()->registrationVisible());
             EXPECT_FALSE(field(0)->isVisible());
             EXPECT_FALSE(button(91)->isVisible());
         },
@@ -559,8 +562,8 @@ TEST_F(NewTest, OnScreenRunHasTheWholeScreenAndComesBackUnchanged)
     click(button(91));
     EXPECT_TRUE(form.ran());
     EXPECT_TRUE(run.ran());
-    EXPECT_EQ(app().currentScreen, RegistrationScreen);
-    EXPECT_TRUE(app().registrationVisible);
+    EXPECT_EQ(currentScreen(), ScreenId::Registration);
+    EXPECT_TRUE(registration()->registrationVisible());
     EXPECT_EQ(window->size(), QSize(800, 600));
     EXPECT_TRUE(field(0)->isVisible());
     EXPECT_TRUE(button(90)->isVisible());
@@ -597,11 +600,11 @@ TEST_F(NewTest, PaperRunWithAResultContinuesOnTheRegister)
     EXPECT_EQ(g_person.NAME, u"P17");
     EXPECT_EQ(g_person.ID, 0);
     EXPECT_EQ(g_person.inpatientStatus, 1);
-    EXPECT_EQ(app().currentScreen, EarlierTestsScreen);
+    EXPECT_EQ(currentScreen(), ScreenId::EarlierTests);
     ASSERT_TRUE(list());
     EXPECT_EQ(column(0), QStringList{QStringLiteral("P17")});
     EXPECT_FALSE(field(0));
-    EXPECT_TRUE(app().systemBeep) << "the warning beep is on again";
+    EXPECT_TRUE(systemBeep()) << "the warning beep is on again";
 }
 
 // The real test library: a paper form keyed in and confirmed is stored, and the register
@@ -627,7 +630,7 @@ TEST_F(NewTest, APaperFormKeyedInIsStoredAndListed)
     click(button(91));
     EXPECT_TRUE(form.ran());
     EXPECT_TRUE(run.ran());
-    EXPECT_EQ(app().currentScreen, EarlierTestsScreen);
+    EXPECT_EQ(currentScreen(), ScreenId::EarlierTests);
     ASSERT_TRUE(list());
     EXPECT_EQ(column(0), QStringList{QStringLiteral("P17")});
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT ANSWERS FROM PASECDATA")),
@@ -639,7 +642,7 @@ TEST_F(NewTest, CancelReturnsToTheStartScreenWithAResetPerson)
     for (int way = 0; way < 3; ++way) {
         if (way > 0) {
             click(button(91)); // the registration again
-            ASSERT_EQ(app().currentScreen, RegistrationScreen);
+            ASSERT_EQ(currentScreen(), ScreenId::Registration);
         }
         fillRegistration();
         app().currentPerson.NAME = QStringLiteral("someone");
@@ -649,11 +652,11 @@ TEST_F(NewTest, CancelReturnsToTheStartScreenWithAResetPerson)
             pressKey(Qt::Key_A, Qt::AltModifier);
         else
             click(button(90));
-        EXPECT_EQ(app().currentScreen, StartScreen) << way;
+        EXPECT_EQ(currentScreen(), ScreenId::Start) << way;
         EXPECT_TRUE(app().currentPerson.NAME.isEmpty());
         EXPECT_TRUE(button(92)->isVisible());
         EXPECT_FALSE(field(0));
-        EXPECT_TRUE(app().systemBeep);
+        EXPECT_TRUE(systemBeep());
         if (way < 2) { // the focused field went: the main window has the focus
             EXPECT_EQ(QApplication::focusWidget(), window) << way;
         }
@@ -676,7 +679,7 @@ class EarlierTests : public ProgramFixture {
         window = startProgram();
         ASSERT_TRUE(window);
         click(button(92));
-        ASSERT_EQ(app().currentScreen, EarlierTestsScreen);
+        ASSERT_EQ(currentScreen(), ScreenId::EarlierTests);
         ASSERT_TRUE(list());
         takeMessages();
     }
@@ -861,7 +864,7 @@ TEST_F(EarlierTests, ShowResultHandsThePersonToTheTestLibrary)
     }
     EXPECT_EQ(selectedRow(), 2);
     EXPECT_TRUE(takeMessages().isEmpty());
-    EXPECT_EQ(app().currentScreen, EarlierTestsScreen);
+    EXPECT_EQ(currentScreen(), ScreenId::EarlierTests);
     // "Anna" has no answers: the library's run type 5 says so.
     clickRow(2);
     ASSERT_EQ(list()->model()->index(2, 0).data().toString(), u"Anna");
@@ -870,7 +873,7 @@ TEST_F(EarlierTests, ShowResultHandsThePersonToTheTestLibrary)
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.last(), u"Forkert testperson, testresultat findes ikke!");
     EXPECT_EQ(app().currentPerson.NAME, u"Anna");
-    EXPECT_EQ(app().rememberedRow, 2);
+    EXPECT_EQ(earlierTests()->rememberedRow(), 2);
     // The remembered row is selected again on the next entry.
     click(button(90));
     click(button(92));
@@ -896,7 +899,7 @@ TEST_F(EarlierTests, DatabaseThatDisappearsGivesTheDriversText)
     click(button(93));
     EXPECT_EQ(messageTexts(), QStringList{pStr(14)});
     click(button(90));
-    EXPECT_EQ(app().currentScreen, StartScreen);
+    EXPECT_EQ(currentScreen(), ScreenId::Start);
 }
 
 TEST_F(EarlierTests, RegisterOfTenThousandPersons)
@@ -938,7 +941,7 @@ TEST_F(EarlierTestsPg, ServerDatabaseDroppedUnderTheProgram)
     EXPECT_FALSE(messages[0].text.isEmpty()) << "the driver's text";
     EXPECT_EQ(list()->model()->rowCount(), 0);
     click(button(90));
-    EXPECT_EQ(app().currentScreen, StartScreen);
+    EXPECT_EQ(currentScreen(), ScreenId::Start);
 }
 
 // The program's connection is ended by the server (as when the network or the server

@@ -46,6 +46,26 @@ void typeText(const QString& text)
     QTest::keyClicks(target, text);
 }
 
+static MainWindow* mainWindow()
+{
+    return qobject_cast<MainWindow*>(app().mainWindow);
+}
+
+ScreenId currentScreen()
+{
+    return mainWindow() ? mainWindow()->currentScreen() : static_cast<ScreenId>(-1);
+}
+
+RegistrationScreen* registration()
+{
+    return mainWindow() ? mainWindow()->registrationScreen() : nullptr;
+}
+
+EarlierTestsScreen* earlierTests()
+{
+    return mainWindow() ? mainWindow()->earlierTestsScreen() : nullptr;
+}
+
 QWidget* control(const QString& name)
 {
     if (!app().mainWindow)

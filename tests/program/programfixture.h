@@ -4,6 +4,7 @@
 // answered when its dialog opens.
 
 #include "modal.h"
+#include "screen.h"
 #include "testenv.h"
 
 #include <QByteArray>
@@ -13,8 +14,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+class EarlierTestsScreen;
 class MainWindow;
 class QLabel;
+class RegistrationScreen;
 
 class ProgramFixture : public ::testing::Test {
   protected:
@@ -43,6 +46,11 @@ std::function<void(QWidget*)> loginAnswer(const QString& user, const QString& pa
 void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Types text into the focused widget.
 void typeText(const QString& text);
+
+// The main window's current screen (-1 without a main window), and two of its screens.
+ScreenId currentScreen();
+RegistrationScreen* registration();
+EarlierTestsScreen* earlierTests();
 
 // A child of the main window by object name.
 QWidget* control(const QString& name);

@@ -146,11 +146,11 @@ TEST_P(ServerStoppedHard, WhileARunIsStored)
 
     // Down once more while the program stands idle: "Ny test" shows the driver's text and
     // keeps the screen.
-    if (app().currentScreen != StartScreen) {
+    if (currentScreen() != ScreenId::Start) {
         QTest::mouseClick(button(90), Qt::LeftButton);
         takeMessages();
     }
-    ASSERT_EQ(app().currentScreen, StartScreen);
+    ASSERT_EQ(currentScreen(), ScreenId::Start);
     ASSERT_TRUE(haltServer());
     QTest::mouseClick(button(91), Qt::LeftButton);
     const auto refused = takeMessages();
@@ -161,7 +161,7 @@ TEST_P(ServerStoppedHard, WhileARunIsStored)
         QStringLiteral("Forbindelsen til databasen er afbrudt og kan ikke genoprettes nu.")))
         << refused[0].text.toStdString();
     EXPECT_FALSE(refused[0].text.section(QStringLiteral("\n\n"), 1).isEmpty());
-    EXPECT_EQ(app().currentScreen, StartScreen);
+    EXPECT_EQ(currentScreen(), ScreenId::Start);
 
     // Back again: "Ny test" offers the kept run, which is then completed and stored whole.
     ASSERT_TRUE(resumeServer());
