@@ -37,14 +37,15 @@ void report(const char* what, const std::vector<double>& ms)
     std::printf("%-44s n=%3zu  median %7.3f ms  p95 %7.3f ms\n", what, ms.size(), t.median, t.p95);
 }
 
-void resetRun(int mode)
+// A fresh run in window mode `mode`.
+TestRunState freshRun(int mode)
 {
-    TestRunState& rs = runState();
-    rs = TestRunState();
+    TestRunState rs;
     rs.windowMode = mode;
     rs.answers = QByteArray(kAnswerLength, kAnswerNone);
     rs.screenWidth = 800;
     rs.screenHeight = 600;
+    return rs;
 }
 
 } // namespace
@@ -58,9 +59,9 @@ int main(int argc, char** argv)
 
     std::vector<double> answer, copy, paperKey, paperCopy;
     {
-        resetRun(ModeInstructions);
-        TestRunWindow w(nullptr);
-        runState().runWindow = &w;
+        TestRunState run = freshRun(ModeInstructions);
+        TestRunWindow w(run, nullptr);
+        run.runWindow = &w;
         w.setPauseScale(0);
         w.show();
         settle(w);
@@ -76,13 +77,13 @@ int main(int argc, char** argv)
             }));
             copy.push_back(timed([&] { w.repaint(); }));
         }
-        std::printf("items answered: %d of %d\n", runState().highestItem, kItemCount);
-        runState().runWindow = nullptr;
+        std::printf("items answered: %d of %d\n", run.highestItem, kItemCount);
+        run.runWindow = nullptr;
     }
     {
-        resetRun(ModePaperForm);
-        TestRunWindow w(nullptr);
-        runState().runWindow = &w;
+        TestRunState run = freshRun(ModePaperForm);
+        TestRunWindow w(run, nullptr);
+        run.runWindow = &w;
         w.show();
         settle(w);
         for (int item = 1; item <= kItemCount; ++item) {
@@ -93,7 +94,7 @@ int main(int argc, char** argv)
             }));
             paperCopy.push_back(timed([&] { w.repaint(); }));
         }
-        runState().runWindow = nullptr;
+        run.runWindow = nullptr;
     }
     report("item page: answer to next item shown", answer);
     report("item page: copy of the 800 x 600 image", copy);

@@ -1,5 +1,5 @@
 // The test run entry DoVelq_q.
-#include "datastore.h"
+#include "dbfailure.h"
 #include "kestrin_q.h"
 #include "keyfilter.h"
 #include "messagebox.h"
@@ -40,14 +40,10 @@ static void setGreyBackground(QWidget* parent)
     parent->setProperty("classBackground", QColor(230, 230, 230));
 }
 
-// Entry steps 1 to 9: the run state reset and filled in for this run; false when the run
-// cannot start.
-static bool prepareRun(QWidget* parentWindow, int personId, const TestPersonRecord* person,
-                       SQLHENV environment, SQLHDBC connection)
+// Entry steps 1 to 9: the new run filled in; false when the run cannot start.
+static bool prepareRun(TestRunState& rs, QWidget* parentWindow, int personId,
+                       const TestPersonRecord* person, SQLHENV environment, SQLHDBC connection)
 {
-    TestRunState& rs = runState();
-    rs = TestRunState();
-
     rs.timerFrequency = 1000000000; // steady clock in nanoseconds
     rs.parentWindow = parentWindow;
     setGreyBackground(parentWindow);
@@ -66,13 +62,13 @@ static bool prepareRun(QWidget* parentWindow, int personId, const TestPersonReco
     rs.dbc = connection;
     rs.loginOpen = false;
 
-    return rs.personId == 0 || DoReadPersonRow() == 1;
+    return rs.personId == 0 || showDbFailure(runMessageOwner(rs), readPersonRow(rs)) == 1;
 }
 
 // A new run's person may not have a result yet: 1 when none exists, 0 otherwise (reported).
-static int checkNoResultYet(QWidget* parentWindow)
+static int checkNoResultYet(TestRunState& rs, QWidget* parentWindow)
 {
-    const int read = DoReadAnswerRow(MissingRowExpected);
+    const int read = showDbFailure(runMessageOwner(rs), readAnswerRow(rs, MissingRowExpected));
     if (read == 1) {
         qMessage(parentWindow, 879);
         return 0;
@@ -81,13 +77,12 @@ static int checkNoResultYet(QWidget* parentWindow)
 }
 
 // Entry steps 11 to 14: the test-run window, modal, until the run ends.
-static int runWindow(QWidget* parentWindow)
+static int runWindow(TestRunState& rs, QWidget* parentWindow)
 {
-    TestRunState& rs = runState();
-    installRunKeyFilter();
+    installRunKeyFilter(rs);
     int result = 0;
     {
-        TestRunWindow window(parentWindow);
+        TestRunWindow window(rs, parentWindow);
         rs.runWindow = &window;
         result = window.exec();
         rs.runWindow = nullptr;
@@ -117,14 +112,14 @@ extern "C" int DoVelq_q(QWidget* parentWindow, void* moduleInstance, int runType
                         const TestPersonRecord* person, SQLHENV environment, SQLHDBC connection)
 {
     Q_UNUSED(moduleInstance);
-    if (!prepareRun(parentWindow, personId, person, environment, connection))
+    TestRunState rs; // this run, handed to everything that serves it until the entry returns
+    if (!prepareRun(rs, parentWindow, personId, person, environment, connection))
         return 0;
-    TestRunState& rs = runState();
 
     switch (runType) {
     case RunOnScreen:
     case RunPaperForm: {
-        if (checkNoResultYet(parentWindow) != 1)
+        if (checkNoResultYet(rs, parentWindow) != 1)
             return 0;
         rs.newRun = true;
         rs.storedMode = 0;
@@ -138,7 +133,7 @@ extern "C" int DoVelq_q(QWidget* parentWindow, void* moduleInstance, int runType
         break;
     }
     case RunShowResult:
-        if (DoReadAnswerRow(MissingRowIsError) != 1) {
+        if (showDbFailure(runMessageOwner(rs), readAnswerRow(rs, MissingRowIsError)) != 1) {
             qMessage(parentWindow, 881);
             return 0;
         }
@@ -157,7 +152,7 @@ extern "C" int DoVelq_q(QWidget* parentWindow, void* moduleInstance, int runType
         return 0;
     }
     rs.runType = runType;
-    return runWindow(parentWindow);
+    return runWindow(rs, parentWindow);
 }
 
 extern "C" int DoFindInterruptedRun(InterruptedRun* run)
@@ -196,11 +191,11 @@ extern "C" int DoResumeVelq_q(QWidget* parentWindow, SQLHENV environment, SQLHDB
         return 0;
     // The run was never stored: a new run of a person without an ID, as it was begun.
     record.person.ID = 0;
-    if (!prepareRun(parentWindow, 0, &record.person, environment, connection))
+    TestRunState rs; // this run, as in DoVelq_q
+    if (!prepareRun(rs, parentWindow, 0, &record.person, environment, connection))
         return 0;
-    if (checkNoResultYet(parentWindow) != 1)
+    if (checkNoResultYet(rs, parentWindow) != 1)
         return 0;
-    TestRunState& rs = runState();
     rs.runType = record.runType;
     rs.newRun = true;
     rs.storedMode = 0;
@@ -219,5 +214,5 @@ extern "C" int DoResumeVelq_q(QWidget* parentWindow, SQLHENV environment, SQLHDB
     }
     // The file stands for this run until the run writes its own.
     rs.recoveryWritten = encodeRecovery(record);
-    return runWindow(parentWindow);
+    return runWindow(rs, parentWindow);
 }

@@ -29,11 +29,13 @@ namespace {
 
 class RunKeyFilter : public QObject {
   public:
+    explicit RunKeyFilter(TestRunState& run) : m_run(run) {}
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
             return false;
-        TestRunState& rs = runState();
+        const TestRunState& rs = m_run;
         auto* widget = qobject_cast<QWidget*>(watched);
         QDialog* window = rs.runWindow;
         if (rs.loginOpen || !widget || !window || widget->window() != window)
@@ -66,6 +68,9 @@ class RunKeyFilter : public QObject {
         }
         return false;
     }
+
+  private:
+    TestRunState& m_run;
 };
 
 QPointer<RunKeyFilter>& filter()
@@ -76,10 +81,10 @@ QPointer<RunKeyFilter>& filter()
 
 } // namespace
 
-void installRunKeyFilter()
+void installRunKeyFilter(TestRunState& run)
 {
     if (!filter() && qApp) {
-        filter() = new RunKeyFilter;
+        filter() = new RunKeyFilter(run);
         qApp->installEventFilter(filter());
     }
 }

@@ -1,8 +1,7 @@
 #include "logindialog.h"
 
-#include "datastore.h"
+#include "dbfailure.h"
 #include "qstrings.h"
-#include "runstate.h"
 #include "testrunwindow.h"
 
 #include <QGuiApplication>
@@ -91,9 +90,10 @@ EntryRefusal checkNewPassword(const QString& newPassword, const QString& confirm
     return {};
 }
 
-LoginDialog::LoginDialog()
+LoginDialog::LoginDialog(TestRunState& run)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                           Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint)
+                           Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
+      m_run(run)
 {
     setObjectName(QStringLiteral("loginDialog"));
     setWindowTitle(qStr(TxtCaption));
@@ -156,13 +156,24 @@ LoginDialog::LoginDialog()
     m_confirm->setGeometry(170, 200, 200, 23);
 
     // While the dialog is open the run's keyboard filter stays idle.
-    runState().loginOpen = true;
+    m_run.loginOpen = true;
     showLoginLayout();
 }
 
 LoginDialog::~LoginDialog()
 {
-    runState().loginOpen = false;
+    m_run.loginOpen = false;
+}
+
+int openLogin(TestRunState& run)
+{
+    int result = 0;
+    {
+        LoginDialog dialog(run); // sets the login-open flag
+        result = dialog.exec() == 1 ? 1 : 0;
+    }
+    run.loginOpen = false;
+    return result;
 }
 
 QWidget* LoginDialog::control(int id) const
@@ -249,7 +260,7 @@ void LoginDialog::reject()
 
 void LoginDialog::done(int result)
 {
-    runState().loginOpen = false;
+    m_run.loginOpen = false;
     for (QLineEdit* secret : {m_password, m_newPassword, m_confirm})
         secret->clear();
     QDialog::done(result);
@@ -272,7 +283,8 @@ void LoginDialog::ok()
     }
 
     bool upgrade = false;
-    switch (DoReadLogin(user, password.text(), &upgrade)) {
+    QWidget* const owner = runMessageOwner(m_run);
+    switch (showDbFailure(owner, readLogin(m_run, user, password.text(), &upgrade))) {
     case 1:
         break;
     case 9:
@@ -290,7 +302,7 @@ void LoginDialog::ok()
         // replaced by a fresh hash now. The login stands even when that store fails; the
         // failure has been reported.
         if (upgrade)
-            DoUpdatePassword(user, password.text());
+            showDbFailure(owner, updatePassword(m_run, user, password.text()));
         done(1);
         return;
     }
@@ -305,7 +317,7 @@ void LoginDialog::ok()
         control(check.focus)->setFocus();
         return;
     }
-    if (DoUpdatePassword(usedText(m_user), newPassword.text()) != 1)
+    if (showDbFailure(owner, updatePassword(m_run, usedText(m_user), newPassword.text())) != 1)
         return; // reported
     qMessage(this, 891);
     m_password->clear();

@@ -1,7 +1,8 @@
 #pragma once
 // The test leader's login dialog (resource 196) with its password-change state. The dialog
-// checks the entries, logs in against SEC and stores a changed password; DoPwd_Velq opens
-// it. Every control's object name is "id<control id>", the dialog's "loginDialog".
+// checks the entries, logs in against SEC on the run's connection and stores a changed
+// password; DoPwd_Velq and the test-run window open it through openLogin. Every control's
+// object name is "id<control id>", the dialog's "loginDialog".
 
 #include <QDialog>
 #include <QString>
@@ -9,6 +10,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+struct TestRunState;
 
 // Control ids of the dialog.
 enum LoginControl : int {
@@ -47,8 +49,8 @@ class LoginDialog : public QDialog {
   public:
     enum State { LoginState, ChangeState };
 
-    // Opens in the login state and sets the run state's login-open flag.
-    LoginDialog();
+    // Opens in the login state and sets the run's login-open flag.
+    explicit LoginDialog(TestRunState& run);
     ~LoginDialog() override;
 
     State state() const { return m_state; }
@@ -69,6 +71,7 @@ class LoginDialog : public QDialog {
     void placeCentred(int width, int height);
     QWidget* control(int id) const;
 
+    TestRunState& m_run;
     State m_state = LoginState;
     QLabel* m_heading = nullptr;
     QLabel* m_userLabel = nullptr;
@@ -83,3 +86,7 @@ class LoginDialog : public QDialog {
     QPushButton* m_cancel = nullptr;
     QPushButton* m_change = nullptr;
 };
+
+// The login for the run, modal: 1 for a successful login, 0 when the user cancelled. The
+// run's login-open flag is set while the dialog is open.
+int openLogin(TestRunState& run);

@@ -18,7 +18,7 @@ constexpr int kPaperHelpRight = 770;
 PaperFormLayout currentPaperFormLayout();
 
 // Composes the 800 x 800 page (help text, grid, cursor) and copies it onto the window image;
-// records the circles in the run state.
+// records the circles in the run.
 void drawPaperFormPage(QImage& window, TestRunState& rs, const PaperFormLayout& layout);
 
 // Draws the item's two circles as its answer shows them; returns the area drawn.

@@ -1,11 +1,10 @@
 #include "persondialog.h"
 
-#include "datastore.h"
+#include "dbfailure.h"
 #include "personentries.h"
 #include "fonts.h"
 #include "messagebox.h"
 #include "qstrings.h"
-#include "runstate.h"
 #include "settings.h"
 #include "testrunwindow.h"
 
@@ -224,9 +223,10 @@ void PersonDialog::ok()
         accept();
 }
 
-int DoEditPerson(QWidget* owner)
+int editPerson(TestRunState& run, QWidget* owner)
 {
     PersonDialog dialog(
-        runState().person, [] { return DoUpdatePD(); }, owner);
+        run.person, [&run] { return showDbFailure(runMessageOwner(run), updatePerson(run)); },
+        owner);
     return dialog.exec();
 }

@@ -86,6 +86,8 @@ class PersonDialog : public QDialog {
     QComboBox* m_inpatient = nullptr;
 };
 
+struct TestRunState;
+
 // Opens the dialog on the run's person, owned by `owner`; the person update is the
-// library's. Returns the dialog's result (1 OK, 0 cancelled).
-int DoEditPerson(QWidget* owner);
+// library's, on the run's connection. Returns the dialog's result (1 OK, 0 cancelled).
+int editPerson(TestRunState& run, QWidget* owner);

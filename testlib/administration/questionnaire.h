@@ -17,8 +17,8 @@ class RunServices {
     virtual bool login() = 0;
     // A message of the library's string table owned by the test-run window; its answer.
     virtual int message(int stringId, int style) = 0;
-    // Stores the completed run (person row and answer row); reports its own failures.
-    // Stores the completed run; false when it could not be stored (reported).
+    // Stores the completed run (person row and answer row, both or neither); false when it
+    // could not be stored, after the failure has been shown.
     virtual bool storeRun() = 0;
 };
 

@@ -26,7 +26,7 @@ struct ItemBlockLayout {
 ItemBlockLayout layoutItemBlock(const QString& text, int top, bool example);
 
 // Composes the page of the model's mode onto the window image and records the boxes it
-// draws in the run state (index 1 for the example). The item page makes the target item
+// draws in the run (index 1 for the example). The item page makes the target item
 // current first.
 void drawRespondentPage(QImage& window, TestRunState& rs);
 

@@ -7,7 +7,6 @@
 #include "reportprint.h"
 #include "reportselection.h"
 #include "resultviewer.h"
-#include "runstate.h"
 #include "storedrow.h"
 #include "testlibscoring.h"
 #include "testrunwindow.h"
@@ -80,13 +79,13 @@ ResultPageLayout resultPageLayout(QSize client)
 
 ResultPage::ResultPage(TestRunWindow& window) : QObject(&window), m_window(window)
 {
-    TestRunState& rs = runState();
+    TestRunState& rs = window.run();
     const int bottom = workAreaBottom();
 
     // The viewer draws the chosen section of this run's result.
     m_viewer = new ResultViewer(
         [this](QPainter& painter, int section, int top) {
-            const TestRunState& s = runState();
+            const TestRunState& s = m_window.run();
             return drawViewerSection(painter, section, top, s.person, m_scores, s.answers);
         },
         &window);
@@ -119,7 +118,7 @@ ResultPage::ResultPage(TestRunWindow& window) : QObject(&window), m_window(windo
 
     // Scored once, for as long as the page is shown.
     DoScoreTest(m_scores, rs.answers, rs.person.SEX, rs.person.inpatientStatus,
-                testLibraryScoringContext());
+                testLibraryScoringContext(rs));
 
     m_viewer->showSection(1);
     printButton->setFocus(Qt::OtherFocusReason);
@@ -150,7 +149,7 @@ void ResultPage::command(int id)
         print();
         break;
     case 1013:
-        DoEditPerson(&m_window);
+        editPerson(m_window.run(), &m_window);
         m_window.update();
         break;
     default:
@@ -162,21 +161,20 @@ void ResultPage::print()
 {
     ReportSelectionDialog dialog(
         [this](const QByteArray& selection) {
-            const TestRunState& rs = runState();
+            const TestRunState& rs = m_window.run();
             DoPrintReport(&m_window, selection, rs.person, m_scores, rs.answers);
         },
-        &m_window);
+        controlFont(), &m_window);
     dialog.exec();
 }
 
 void ResultPage::paint(QPainter& painter, QSize client) const
 {
-    drawResultPageBackground(painter, client.height());
+    drawResultPageBackground(painter, client.height(), m_window.run().person);
 }
 
-void drawResultPageBackground(QPainter& p, int h)
+void drawResultPageBackground(QPainter& p, int h, const TestPersonRecord& person)
 {
-    const TestRunState& rs = runState();
     p.fillRect(0, 0, 800, h - 80, kLightBlue);
     p.fillRect(0, h - 80, 800, 5, Qt::white);
     p.fillRect(0, h - 75, 800, 500, kBeige);
@@ -186,7 +184,6 @@ void drawResultPageBackground(QPainter& p, int h)
     p.setPen(Qt::black);
     p.setBackgroundMode(Qt::TransparentMode);
     const int th = tessutil::textMetrics(tessutil::createFont(QStringLiteral("Arial"), 15)).height;
-    const TestPersonRecord& person = rs.person;
     writeField(p, 22, 30, TxtName, person.NAME);
     const int y2 = 30 + th + 3;
     int x = writeField(p, 22, y2, TxtSex, sexText(person.SEX)) + 20;

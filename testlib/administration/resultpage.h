@@ -29,7 +29,7 @@ class ResultPage : public QObject {
     Q_OBJECT
   public:
     // Enters the page on the window: creates the viewer, places the window and the
-    // controls, fills the list, scores the answers and shows section 1.
+    // controls, fills the list, scores the window's run's answers and shows section 1.
     explicit ResultPage(TestRunWindow& window);
 
     // The window's commands in this mode: 1 and 1022 print, 1013 edits the person; leaving
@@ -58,4 +58,4 @@ QStringList resultPageWarnings(const TestPersonRecord& person);
 
 // Draws the page's bands and the person's header: light blue down to h - 80, a white strip
 // of 5 and beige below, the title strip, then name, sex, age, test date and remarks.
-void drawResultPageBackground(QPainter& painter, int clientHeight);
+void drawResultPageBackground(QPainter& painter, int clientHeight, const TestPersonRecord& person);

@@ -1,14 +1,13 @@
 #include "testrunwindow.h"
 
-#include "datastore.h"
+#include "dbfailure.h"
 #include "fonts.h"
-#include "kestrin_q.h"
+#include "logindialog.h"
 #include "paperformpage.h"
 #include "qstrings.h"
 #include "recovery.h"
 #include "respondentpages.h"
 #include "resultpage.h"
-#include "runstate.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -38,17 +37,17 @@ namespace {
 // The world as the pages' transitions see it from the window.
 class WindowServices : public RunServices {
   public:
-    explicit WindowServices(QWidget* window) : m_window(window) {}
-    bool login() override
-    {
-        const TestRunState& rs = runState();
-        return DoPwd_Velq(rs.env, rs.dbc) == 1;
-    }
+    WindowServices(QWidget* window, TestRunState& run) : m_window(window), m_run(run) {}
+    bool login() override { return openLogin(m_run) == 1; }
     int message(int stringId, int style) override { return qMessage(m_window, stringId, style); }
-    bool storeRun() override { return DoStoreCompletedRun() == 1; }
+    bool storeRun() override
+    {
+        return showDbFailure(runMessageOwner(m_run), storeCompletedRun(m_run)) == 1;
+    }
 
   private:
     QWidget* m_window;
+    TestRunState& m_run;
 };
 
 // The boxes that the page's clicks and answer keys are tested against: the example's on
@@ -73,8 +72,8 @@ static QPushButton* makeButton(QWidget* parent, const char* name, const QString&
     return button;
 }
 
-TestRunWindow::TestRunWindow(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+TestRunWindow::TestRunWindow(TestRunState& run, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_run(run)
 {
     setObjectName(QStringLiteral("testRunWindow"));
     setWindowTitle(QStringLiteral("KESTRIN"));
@@ -98,9 +97,7 @@ TestRunWindow::TestRunWindow(QWidget* parent)
     connect(m_back, &QPushButton::clicked, this, [this] { command(1021); });
     connect(m_edit, &QPushButton::clicked, this, [this] { command(1013); });
 
-    const TestRunState& rs = runState();
-    move((rs.screenWidth - 800) / 2, (rs.screenHeight - 600) / 2);
-    TestRunState& run = runState();
+    move((run.screenWidth - 800) / 2, (run.screenHeight - 600) / 2);
     if (run.windowMode == ModeInstructions)
         carryOut(enterInstructions(run));
     else if (run.windowMode == ModeItems) // a run continued where it stopped
@@ -120,7 +117,7 @@ void TestRunWindow::hideButtons()
 
 void TestRunWindow::enterMode()
 {
-    TestRunState& rs = runState();
+    TestRunState& rs = m_run;
     hideButtons();
     switch (rs.windowMode) {
     case ModeInstructions:
@@ -151,7 +148,7 @@ void TestRunWindow::enterMode()
 
 void TestRunWindow::enterPaperFormPage()
 {
-    const TestRunState& rs = runState();
+    const TestRunState& rs = m_run;
     hideButtons();
     // On a screen lower than 800 pixels the window reaches beyond it.
     setFixedSize(800, 800);
@@ -170,7 +167,7 @@ void TestRunWindow::enterPaperFormPage()
 void TestRunWindow::enterResultPage()
 {
     hideButtons();
-    runState().windowMode = ModeResult;
+    m_run.windowMode = ModeResult;
     // Entered once per run: the page scores the answers as it is set up.
     if (!m_result)
         m_result = new ResultPage(*this);
@@ -178,7 +175,7 @@ void TestRunWindow::enterResultPage()
 
 bool TestRunWindow::showsScreenImage() const
 {
-    const int mode = runState().windowMode;
+    const int mode = m_run.windowMode;
     return mode == ModeInstructions || mode == ModeItems || mode == ModeFinish ||
            mode == ModePaperForm;
 }
@@ -190,8 +187,8 @@ bool TestRunWindow::isSettled() const
 
 void TestRunWindow::handle(const Input& input)
 {
-    TestRunState& rs = runState();
-    WindowServices services(this);
+    TestRunState& rs = m_run;
+    WindowServices services(this, m_run);
     if (rs.windowMode == ModePaperForm) {
         carryOut(input.command ? paperFormCommand(rs, input.command, m_paperLayout, services)
                                : paperFormClick(rs, input.click, m_paperLayout));
@@ -213,7 +210,7 @@ static bool mustWait(const QTimer& pause, const auto& waiting)
 
 void TestRunWindow::carryOut(const PageEffects& e)
 {
-    TestRunState& rs = runState();
+    TestRunState& rs = m_run;
     QGuiApplication::instance()->setProperty("screenSaverRunning", rs.taskSwitchLock);
     if (e.endRun >= 0) {
         m_pause.stop();
@@ -248,7 +245,7 @@ void TestRunWindow::carryOut(const PageEffects& e)
 
 void TestRunWindow::carryOut(const PaperEffects& e)
 {
-    TestRunState& rs = runState();
+    TestRunState& rs = m_run;
     if (e.endRun >= 0) {
         m_waiting.clear();
         done(e.endRun);
@@ -299,7 +296,7 @@ void TestRunWindow::redrawNow()
     if (!m_redrawDue || m_pause.isActive() || !m_waiting.empty())
         return;
     m_redrawDue = false;
-    TestRunState& rs = runState();
+    TestRunState& rs = m_run;
     if (rs.windowMode == ModePaperForm)
         drawPaperFormPage(m_screen, rs, m_paperLayout);
     else if (showsScreenImage())
@@ -314,7 +311,7 @@ void TestRunWindow::command(int id)
     // Each mode's page handles the commands it lists and ignores the rest. The respondent's
     // pages and the paper form are transitions of the run's model (questionnaire.h,
     // paperform.h); the result page is left with the result shown.
-    TestRunState& rs = runState();
+    TestRunState& rs = m_run;
     const bool leave = id == 2 || id == 1021;
     switch (rs.windowMode) {
     case ModeInstructions:
@@ -376,7 +373,7 @@ void TestRunWindow::keyPressEvent(QKeyEvent* event)
     }
     // Enter is the dialog's OK (id 1) where no default button is shown to take it.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && runState().windowMode == ModeItems) {
+    if (enter && m_run.windowMode == ModeItems) {
         command(1);
         return;
     }

@@ -3,6 +3,7 @@
 // page set per window mode. Each mode has a paint routine and a command routine.
 
 #include "paperform.h"
+#include "runstate.h"
 
 #include <QDialog>
 #include <QImage>
@@ -17,7 +18,11 @@ class ResultPage;
 class TestRunWindow : public QDialog {
     Q_OBJECT
   public:
-    explicit TestRunWindow(QWidget* parent);
+    // Shows `run`, which the window reads and changes until it is destroyed.
+    TestRunWindow(TestRunState& run, QWidget* parent);
+
+    // The run the window shows.
+    TestRunState& run() const { return m_run; }
 
     QPushButton* continueButton() const { return m_continue; } // 1022
     QPushButton* backButton() const { return m_back; }         // 1021
@@ -73,6 +78,7 @@ class TestRunWindow : public QDialog {
     void endPause();
     bool showsScreenImage() const;
 
+    TestRunState& m_run;
     QPushButton* m_continue = nullptr;
     QPushButton* m_back = nullptr;
     QPushButton* m_edit = nullptr;

@@ -1,28 +1,18 @@
 #include "datastore.h"
 #include "odbc.h"
-#include "qstrings.h"
 #include "revive.h"
-#include "runstate.h"
 
 #include <QDir>
 
-int showDbErrorText(const QString& driverText)
+DbResult dbFailure(const RunConnection& c, SQLHSTMT stmt)
 {
-    qMessage(runMessageOwner(), driverText.isEmpty() ? qStr(StrDbErrorFallback) : driverText);
-    return 0;
+    return DbResult::failure(db::firstDiagnostic(c.env, c.dbc, stmt).message);
 }
 
-int DoDbErrorBox(SQLHSTMT stmt)
+DbResult reviveRunConnection(const RunConnection& c)
 {
-    const TestRunState& rs = runState();
-    return showDbErrorText(db::firstDiagnostic(rs.env, rs.dbc, stmt).message);
-}
-
-int DoReviveConnection()
-{
-    const TestRunState& rs = runState();
     QString failure;
-    if (db::reviveConnection(rs.env, rs.dbc, QDir::currentPath(), &failure) == db::Revival::Failed)
-        return showDbErrorText(failure);
-    return 1;
+    if (db::reviveConnection(c.env, c.dbc, QDir::currentPath(), &failure) == db::Revival::Failed)
+        return DbResult::failure(failure);
+    return DbResult::of(1);
 }

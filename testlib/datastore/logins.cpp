@@ -2,67 +2,76 @@
 #include "datastore.h"
 #include "odbc.h"
 #include "passwordhash.h"
-#include "runstate.h"
 
-int DoReadLogin(const QString& user, const QString& typedPassword, bool* upgrade)
+namespace {
+
+// The user's PASSWORD into *stored: code 1 a row, 9 no such user, 0 failed. The commit is
+// the caller's.
+DbResult selectStoredPassword(const RunConnection& c, const QString& user, QByteArray* stored)
 {
-    TestRunState& rs = runState();
+    db::Statement stmt(c.dbc);
+    if (!stmt.valid())
+        return dbFailure(c, SQL_NULL_HSTMT);
+    db::TextParam name(user);
+    db::LongTextColumn column;
+    if (!db::succeeded(db::prepare(stmt, "SELECT PASSWORD FROM SEC WHERE USERID = ?")) ||
+        !db::succeeded(name.bind(stmt, 1, 50)) || !db::succeeded(db::execute(stmt)) ||
+        !db::succeeded(column.bind(stmt, 1)))
+        return dbFailure(c, stmt);
+    const SQLRETURN rc = SQLFetch(stmt);
+    if (db::fetched(rc)) {
+        *stored = column.value().toUtf8();
+        return DbResult::of(1);
+    }
+    if (rc == SQL_NO_DATA)
+        return DbResult::of(9);
+    return dbFailure(c, stmt);
+}
+
+// The typed password against the stored form: 1 it matches, 8 it does not or none is
+// stored. On 1, *upgrade tells whether the stored form wants a fresh hash.
+int comparePassword(const QByteArray& stored, const QString& typedPassword, bool* upgrade)
+{
+    if (stored.isEmpty() || !passwordhash::matches(stored, typedPassword))
+        return 8;
+    if (upgrade)
+        *upgrade = passwordhash::needsRehash(stored);
+    return 1;
+}
+
+} // namespace
+
+DbResult readLogin(const RunConnection& c, const QString& user, const QString& typedPassword,
+                   bool* upgrade)
+{
     if (upgrade)
         *upgrade = false;
-    if (!DoReviveConnection())
-        return 0;
-    int result = 0;
-    {
-        db::Statement stmt(rs.dbc);
-        if (!stmt.valid()) {
-            DoDbErrorBox(SQL_NULL_HSTMT);
-        } else {
-            db::TextParam name(user);
-            db::LongTextColumn stored;
-            if (!db::succeeded(db::prepare(stmt, "SELECT PASSWORD FROM SEC WHERE USERID = ?")) ||
-                !db::succeeded(name.bind(stmt, 1, 50)) || !db::succeeded(db::execute(stmt)) ||
-                !db::succeeded(stored.bind(stmt, 1))) {
-                DoDbErrorBox(stmt);
-            } else {
-                const SQLRETURN rc = SQLFetch(stmt);
-                if (db::fetched(rc)) {
-                    QByteArray value = stored.value().toUtf8();
-                    if (value.isEmpty()) {
-                        result = 8;
-                    } else {
-                        result = passwordhash::matches(value, typedPassword) ? 1 : 8;
-                        if (result == 1 && upgrade)
-                            *upgrade = passwordhash::needsRehash(value);
-                    }
-                } else if (rc == SQL_NO_DATA) {
-                    result = 9;
-                } else {
-                    DoDbErrorBox(stmt);
-                }
-            }
-        }
-    }
-    db::commit(rs.env, rs.dbc);
+    if (DbResult revived = reviveRunConnection(c); revived.failed)
+        return revived;
+    QByteArray stored;
+    DbResult result = selectStoredPassword(c, user, &stored);
+    db::commit(c.env, c.dbc);
+    if (result.code == 1)
+        result.code = comparePassword(stored, typedPassword, upgrade);
     return result;
 }
 
-int DoUpdatePassword(const QString& user, const QString& newPassword)
+DbResult updatePassword(const RunConnection& c, const QString& user, const QString& newPassword)
 {
-    TestRunState& rs = runState();
     const QByteArray hashed = passwordhash::hash(newPassword);
-    db::Statement stmt(rs.dbc);
+    db::Statement stmt(c.dbc);
     if (!stmt.valid())
-        return DoDbErrorBox(SQL_NULL_HSTMT);
+        return dbFailure(c, SQL_NULL_HSTMT);
     db::TextParam value(QString::fromLatin1(hashed)), name(user);
     if (hashed.isEmpty() ||
         !db::succeeded(db::prepare(stmt, "UPDATE SEC SET PASSWORD = ? WHERE USERID = ?")) ||
         !db::succeeded(value.bind(stmt, 1, 255)) || !db::succeeded(name.bind(stmt, 2, 50)) ||
         !db::succeeded(db::execute(stmt)))
-        return DoDbErrorBox(stmt);
+        return dbFailure(c, stmt);
     // An account that is gone by now has no password to change: that is no success.
     SQLLEN rows = 0;
     if (!db::succeeded(SQLRowCount(stmt, &rows)) || rows != 1)
-        return DoDbErrorBox(stmt);
-    db::commit(rs.env, rs.dbc);
-    return 1;
+        return dbFailure(c, stmt);
+    db::commit(c.env, c.dbc);
+    return DbResult::of(1);
 }

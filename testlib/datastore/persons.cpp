@@ -2,8 +2,7 @@
 #include "datastore.h"
 #include "odbc.h"
 #include "personrow.h"
-#include "qstrings.h"
-#include "runstate.h"
+#include "rowwrites.h"
 
 namespace {
 
@@ -26,7 +25,8 @@ struct PersonParams {
     {
     }
 
-    // Binds from parameter `first` on; with the ID first when `withId`.
+    // Binds the values from parameter 1 on: with the ID first when `withId` (the insert),
+    // without it for the update. False at the first bind that fails.
     bool bind(SQLHSTMT stmt, bool withId)
     {
         SQLUSMALLINT n = 1;
@@ -43,95 +43,89 @@ struct PersonParams {
             extra2.bind(stmt, n++),
         };
         for (SQLRETURN rc : rcs)
-            if (!db::succeeded(rc)) {
-                DoDbErrorBox(stmt);
+            if (!db::succeeded(rc))
                 return false;
-            }
         return true;
     }
 };
 
-} // namespace
-
-int DoReadPersonRow()
+// The select and the fetch of the person row into the run; the commit is the caller's.
+DbResult selectPersonRow(TestRunState& run)
 {
-    TestRunState& rs = runState();
-    db::Statement stmt(rs.dbc);
+    db::Statement stmt(run.dbc);
     if (!stmt.valid())
-        return DoDbErrorBox(SQL_NULL_HSTMT);
+        return dbFailure(run, SQL_NULL_HSTMT);
     // A failed execution is reported once, without fetching from the failed statement.
     PersonRowColumns row;
-    int result = 0;
-    if (db::fetched(
-            db::executeAndFetch(stmt, personSelect(rs.personId), [&] { row.bind(stmt); }))) {
-        row.fill(rs.person, rs.personId, true);
-        result = 1;
-    } else {
-        DoDbErrorBox(stmt);
-    }
-    db::commit(rs.env, rs.dbc);
+    if (!db::fetched(
+            db::executeAndFetch(stmt, personSelect(run.personId), [&] { row.bind(stmt); })))
+        return dbFailure(run, stmt);
+    row.fill(run.person, run.personId, true);
+    return DbResult::of(1);
+}
+
+} // namespace
+
+DbResult readPersonRow(TestRunState& run)
+{
+    DbResult result = selectPersonRow(run);
+    db::commit(run.env, run.dbc);
     return result;
 }
 
-// Inserts the person row without committing; the caller commits.
-bool insertPersonRow()
+DbResult insertPersonRow(TestRunState& run)
 {
-    TestRunState& rs = runState();
-    db::Statement stmt(rs.dbc);
+    db::Statement stmt(run.dbc);
     if (!stmt.valid())
-        return DoDbErrorBox(SQL_NULL_HSTMT);
+        return dbFailure(run, SQL_NULL_HSTMT);
     if (!db::succeeded(db::prepare(stmt, "INSERT INTO PERSONALDATA (ID, NAME, SZID, SEX, AGE, "
                                          "TESTLEADER, PDDATE, OTHER, PASECDATA_COUNT, EXTRA2) "
                                          "VALUES (?,?,?,?,?,?,?,?,?,?)")))
-        return DoDbErrorBox(stmt);
-    PersonParams params(rs.person);
-    if (!params.bind(stmt, true))
-        return false;
-    if (!db::succeeded(db::execute(stmt)))
-        return DoDbErrorBox(stmt);
-    return true;
+        return dbFailure(run, stmt);
+    PersonParams params(run.person);
+    if (!params.bind(stmt, true) || !db::succeeded(db::execute(stmt)))
+        return dbFailure(run, stmt);
+    return DbResult::of(1);
 }
 
-// Steps 1 and 2 of the person insert: EXTRA2 and a new ID. False (after the message)
-// when no ID could be allocated.
-bool preparePersonInsert()
+DbResult preparePersonInsert(TestRunState& run)
 {
-    TestRunState& rs = runState();
-    rs.person.EXTRA2 = 1;
-    const int id = DoAllocatePersonId();
-    if (id == -1) {
-        qMessage(runMessageOwner(), StrCannotStorePerson);
-        return false;
+    run.person.EXTRA2 = 1;
+    DbResult id = allocatePersonId(run);
+    if (id.code == -1) {
+        id.code = 0;
+        id.noPersonId = true;
+        return id;
     }
-    rs.person.ID = id;
-    return true;
+    run.person.ID = id.code;
+    return DbResult::of(1);
 }
 
-int DoInsertPD()
+DbResult DoInsertPD(TestRunState& run)
 {
-    if (!preparePersonInsert())
-        return 0;
-    const bool ok = insertPersonRow();
-    if (ok)
-        db::commit(runState().env, runState().dbc);
-    return ok ? 1 : 0;
+    DbResult result = preparePersonInsert(run);
+    if (result.code != 1)
+        return result;
+    result = insertPersonRow(run);
+    if (!result.failed)
+        db::commit(run.env, run.dbc);
+    return result;
 }
 
-int DoUpdatePD()
+DbResult updatePerson(TestRunState& run)
 {
-    TestRunState& rs = runState();
-    db::Statement stmt(rs.dbc);
+    db::Statement stmt(run.dbc);
     if (!stmt.valid())
-        return DoDbErrorBox(SQL_NULL_HSTMT);
-    PersonParams params(rs.person);
+        return dbFailure(run, SQL_NULL_HSTMT);
+    PersonParams params(run.person);
     if (!params.bind(stmt, false))
-        return 0;
+        return dbFailure(run, stmt);
     const QString sql = QStringLiteral("UPDATE PERSONALDATA SET NAME=?, SZID=?, SEX=?, AGE=?, "
                                        "TESTLEADER=?, PDDATE=?, OTHER=?, PASECDATA_COUNT=?, "
                                        "EXTRA2=? WHERE ID=") +
-                        QString::number(rs.person.ID);
+                        QString::number(run.person.ID);
     if (!db::succeeded(db::execDirect(stmt, sql)))
-        return DoDbErrorBox(stmt);
-    db::commit(rs.env, rs.dbc);
-    return 1;
+        return dbFailure(run, stmt);
+    db::commit(run.env, run.dbc);
+    return DbResult::of(1);
 }

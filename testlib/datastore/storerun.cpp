@@ -3,36 +3,43 @@
 // whose answers were lost.
 #include "datastore.h"
 #include "odbc.h"
-#include "runstate.h"
+#include "rowwrites.h"
 
-bool preparePersonInsert();
-bool insertPersonRow();
-bool insertAnswerRow();
+namespace {
 
-int DoStoreCompletedRun()
+// The two inserts and the commit on a connection in manual commit.
+DbResult insertBothRows(TestRunState& run)
 {
-    TestRunState& rs = runState();
+    DbResult result = insertPersonRow(run);
+    if (!result.failed)
+        result = insertAnswerRow(run);
+    if (!result.failed && !db::succeeded(db::commit(run.env, run.dbc)))
+        result = dbFailure(run, SQL_NULL_HSTMT);
+    return result;
+}
+
+} // namespace
+
+DbResult storeCompletedRun(TestRunState& run)
+{
     // A server restarted while the person answered costs nothing: the connection is made
     // again before the run is stored.
-    if (!DoReviveConnection() || !preparePersonInsert()) {
-        rs.person.ID = 0;
-        return 0;
+    DbResult result = reviveRunConnection(run);
+    if (!result.failed)
+        result = preparePersonInsert(run);
+    if (result.code != 1) {
+        run.person.ID = 0;
+        return result;
     }
-    if (!db::succeeded(db::setAutoCommit(rs.dbc, false))) {
-        DoDbErrorBox(SQL_NULL_HSTMT);
-        return 0;
+    if (!db::succeeded(db::setAutoCommit(run.dbc, false)))
+        return dbFailure(run, SQL_NULL_HSTMT);
+    result = insertBothRows(run);
+    if (result.failed)
+        db::rollback(run.env, run.dbc);
+    db::setAutoCommit(run.dbc, true);
+    if (result.failed) {
+        run.person.ID = 0;
+        run.personId = 0;
     }
-    bool ok = insertPersonRow() && insertAnswerRow();
-    if (ok && !db::succeeded(db::commit(rs.env, rs.dbc))) {
-        DoDbErrorBox(SQL_NULL_HSTMT);
-        ok = false;
-    }
-    if (!ok)
-        db::rollback(rs.env, rs.dbc);
-    db::setAutoCommit(rs.dbc, true);
-    if (!ok) {
-        rs.person.ID = 0;
-        rs.personId = 0;
-    }
-    return ok ? 1 : 0;
+    return result;
 }

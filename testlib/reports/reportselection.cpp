@@ -3,7 +3,6 @@
 #include "fonts.h"
 #include "qstrings.h"
 #include "settings.h"
-#include "testrunwindow.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -76,11 +75,10 @@ bool writeSelectedReports(const QByteArray& selection, QWidget* owner)
 }
 
 ReportSelectionDialog::ReportSelectionDialog(std::function<void(const QByteArray&)> print,
-                                             QWidget* owner)
+                                             const QFont& font, QWidget* owner)
     : QDialog(owner), m_print(std::move(print)), m_selection(kSelectionLength, '0')
 {
     setObjectName(QStringLiteral("reportSelectionDialog"));
-    const QFont font = controlFont();
     setFont(font);
     auto place = [&](QWidget* w, int id, QRect geometry) {
         w->setObjectName(controlName(id));

@@ -47,8 +47,10 @@ enum ReportSelectionControl : int {
 class ReportSelectionDialog : public QDialog {
     Q_OBJECT
   public:
-    // `print` runs a print job for a selection with at least one section ticked.
-    ReportSelectionDialog(std::function<void(const QByteArray&)> print, QWidget* owner);
+    // `print` runs a print job for a selection with at least one section ticked; the
+    // dialog and its controls are set in `font` (the library's control font).
+    ReportSelectionDialog(std::function<void(const QByteArray&)> print, const QFont& font,
+                          QWidget* owner);
 
     SectionTicks ticks() const;
     // The selection string as the dialog holds it (all '0' until OK).

@@ -1,13 +1,16 @@
 // The test library's record access against real databases of both engines.
 #include "datastore.h"
 #include "dbconnect.h"
+#include "dbfailure.h"
 #include "messagebox.h"
 #include "odbc.h"
 #include "passwordhash.h"
-#include "runstate.h"
+#include "qstrings.h"
 #include "testenv.h"
+#include "testrunfixture.h"
 
 #include <QDate>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
@@ -22,12 +25,9 @@ class Datastore : public ::testing::TestWithParam<Engine> {
         if (!db && GetParam() == Engine::PostgreSQL && !postgresAvailable())
             GTEST_SKIP() << "no PostgreSQL server for the tests";
         ASSERT_TRUE(db) << "test database could not be made";
-        runState() = TestRunState();
-        runState().env = db->env();
-        runState().dbc = db->dbc();
+        run = runOn(*db);
         takeMessages();
     }
-    void TearDown() override { runState() = TestRunState(); }
 
     static TestPersonRecord samplePerson(const QString& name)
     {
@@ -45,16 +45,20 @@ class Datastore : public ::testing::TestWithParam<Engine> {
         return p;
     }
 
-    // Reads the stored person back into a cleared run state.
+    // Reads the stored person back into the run with a cleared person copy.
     TestPersonRecord readBack(int id)
     {
-        runState().person = TestPersonRecord();
-        runState().personId = id;
-        EXPECT_EQ(DoReadPersonRow(), 1);
-        return runState().person;
+        run.person = TestPersonRecord();
+        run.personId = id;
+        EXPECT_EQ(readPersonRow(run).code, 1);
+        return run.person;
     }
 
+    // A failure the routine returned, as the calling window shows it (owner: none).
+    static void show(const DbResult& result) { showDbFailure(nullptr, result); }
+
     std::unique_ptr<TestDatabase> db;
+    TestRunState run;
 };
 
 TEST_P(Datastore, PersonTextsAreStoredAndReadBackUnchanged)
@@ -69,9 +73,9 @@ TEST_P(Datastore, PersonTextsAreStoredAndReadBackUnchanged)
         QStringLiteral("\uFEFF\uFEFFBo\uFEFF"),
     };
     for (const QString& name : names) {
-        runState().person = samplePerson(name);
-        ASSERT_EQ(DoInsertPD(), 1) << name.toStdString();
-        const int id = runState().person.ID;
+        run.person = samplePerson(name);
+        ASSERT_EQ(DoInsertPD(run).code, 1) << name.toStdString();
+        const int id = run.person.ID;
         const TestPersonRecord back = readBack(id);
         EXPECT_EQ(back.ID, id);
         EXPECT_EQ(back.NAME, name);
@@ -79,8 +83,8 @@ TEST_P(Datastore, PersonTextsAreStoredAndReadBackUnchanged)
         EXPECT_EQ(back.TESTLEADER, samplePerson(name).TESTLEADER);
         EXPECT_EQ(back.OTHER, samplePerson(name).OTHER);
         // The remarks too, read through the same columns.
-        runState().person.OTHER = name;
-        ASSERT_EQ(DoUpdatePD(), 1);
+        run.person.OTHER = name;
+        ASSERT_EQ(updatePerson(run).code, 1);
         EXPECT_EQ(readBack(id).OTHER, name);
         EXPECT_EQ(back.SEX, 2);
         EXPECT_EQ(back.AGE, 47);
@@ -108,10 +112,14 @@ TEST_P(Datastore, LongTextsFromOtherToolsAreReadAsTheirFirst49Characters)
 
 TEST_P(Datastore, PersonReadOfMissingRowReportsAndLeavesRecord)
 {
-    runState().person = samplePerson(QStringLiteral("Uændret"));
-    runState().personId = 12345;
-    EXPECT_EQ(DoReadPersonRow(), 0);
-    EXPECT_EQ(runState().person.NAME, QStringLiteral("Uændret"));
+    run.person = samplePerson(QStringLiteral("Uændret"));
+    run.personId = 12345;
+    const DbResult read = readPersonRow(run);
+    EXPECT_EQ(read.code, 0);
+    EXPECT_TRUE(read.failed);
+    EXPECT_EQ(run.person.NAME, QStringLiteral("Uændret"));
+    EXPECT_TRUE(takeMessages().isEmpty()) << "the record access shows nothing itself";
+    show(read);
     const auto boxes = takeMessages();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].caption, QStringLiteral("KESTRIN"));
@@ -120,53 +128,56 @@ TEST_P(Datastore, PersonReadOfMissingRowReportsAndLeavesRecord)
 
 TEST_P(Datastore, AnswerReadModes)
 {
-    runState().personId = 77;
-    runState().answers = "junk";
-    runState().highestItem = 5;
-    runState().storedMode = 9;
-    EXPECT_EQ(DoReadAnswerRow(MissingRowExpected), 9);
+    run.personId = 77;
+    run.answers = "junk";
+    run.highestItem = 5;
+    run.storedMode = 9;
+    EXPECT_EQ(readAnswerRow(run, MissingRowExpected).code, 9);
     EXPECT_TRUE(takeMessages().isEmpty());
-    EXPECT_TRUE(runState().answers.isEmpty());
-    EXPECT_EQ(runState().highestItem, 0);
-    EXPECT_EQ(runState().storedMode, 0);
+    EXPECT_TRUE(run.answers.isEmpty());
+    EXPECT_EQ(run.highestItem, 0);
+    EXPECT_EQ(run.storedMode, 0);
 
-    runState().answers = "junk";
-    EXPECT_EQ(DoReadAnswerRow(MissingRowIsError), 0);
+    run.answers = "junk";
+    const DbResult missing = readAnswerRow(run, MissingRowIsError);
+    EXPECT_EQ(missing.code, 0);
+    EXPECT_TRUE(missing.failed);
+    show(missing);
     EXPECT_EQ(takeMessages().size(), 1);
-    EXPECT_TRUE(runState().answers.isEmpty());
+    EXPECT_TRUE(run.answers.isEmpty());
 
     ASSERT_TRUE(db->exec("INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, QUESTIONNUMBER, MODE) "
                          "VALUES (77, NULL, 12, 0)"));
-    EXPECT_EQ(DoReadAnswerRow(MissingRowIsError), 1);
-    EXPECT_TRUE(runState().answers.isEmpty());
-    EXPECT_EQ(runState().highestItem, 12);
-    EXPECT_EQ(runState().storedMode, 0);
+    EXPECT_EQ(readAnswerRow(run, MissingRowIsError).code, 1);
+    EXPECT_TRUE(run.answers.isEmpty());
+    EXPECT_EQ(run.highestItem, 12);
+    EXPECT_EQ(run.storedMode, 0);
 }
 
 TEST_P(Datastore, CompletedRunStoresPersonAndAnswersTogether)
 {
-    runState().person = samplePerson(QStringLiteral("Fuldført"));
-    runState().answers = freshAnswers();
-    runState().answers[1] = '1';
-    runState().answers[175] = '2';
-    runState().highestItem = 175;
-    runState().storedMode = 9;
+    run.person = samplePerson(QStringLiteral("Fuldført"));
+    run.answers = freshAnswers();
+    run.answers[1] = '1';
+    run.answers[175] = '2';
+    run.highestItem = 175;
+    run.storedMode = 9;
     const FixedToday today(QDate(2031, 12, 31));
-    ASSERT_EQ(DoStoreCompletedRun(), 1);
-    const int id = runState().person.ID;
+    ASSERT_EQ(storeCompletedRun(run).code, 1);
+    const int id = run.person.ID;
     EXPECT_GT(id, 0);
 
-    runState().answers.clear();
-    runState().personId = id;
-    ASSERT_EQ(DoReadAnswerRow(MissingRowIsError), 1);
-    EXPECT_EQ(runState().answers.size(), kAnswerLength);
-    EXPECT_EQ(runState().answers[1], '1');
-    EXPECT_EQ(runState().answers[175], '2');
-    EXPECT_EQ(runState().highestItem, 175);
-    EXPECT_EQ(runState().storedMode, 9);
-    EXPECT_EQ(runState().kept_TESTDATE[0], 31);
-    EXPECT_EQ(runState().kept_TESTDATE[1], 12);
-    EXPECT_EQ(runState().kept_TESTDATE[2], 2031);
+    run.answers.clear();
+    run.personId = id;
+    ASSERT_EQ(readAnswerRow(run, MissingRowIsError).code, 1);
+    EXPECT_EQ(run.answers.size(), kAnswerLength);
+    EXPECT_EQ(run.answers[1], '1');
+    EXPECT_EQ(run.answers[175], '2');
+    EXPECT_EQ(run.highestItem, 175);
+    EXPECT_EQ(run.storedMode, 9);
+    EXPECT_EQ(run.kept_TESTDATE[0], 31);
+    EXPECT_EQ(run.kept_TESTDATE[1], 12);
+    EXPECT_EQ(run.kept_TESTDATE[2], 2031);
     EXPECT_EQ(
         db->scalar(
               QStringLiteral("SELECT TESTDATE FROM PASECDATA WHERE PERSONALDATA_ID = %1").arg(id))
@@ -177,38 +188,47 @@ TEST_P(Datastore, CompletedRunStoresPersonAndAnswersTogether)
 TEST_P(Datastore, FailedAnswerInsertLeavesNoPersonBehind)
 {
     ASSERT_TRUE(db->exec("DROP TABLE PASECDATA"));
-    runState().person = samplePerson(QStringLiteral("Mistet"));
-    runState().answers = freshAnswers();
-    runState().storedMode = 9;
-    EXPECT_EQ(DoStoreCompletedRun(), 0);
+    run.person = samplePerson(QStringLiteral("Mistet"));
+    run.answers = freshAnswers();
+    run.storedMode = 9;
+    const DbResult stored = storeCompletedRun(run);
+    EXPECT_EQ(stored.code, 0);
+    EXPECT_TRUE(takeMessages().isEmpty()) << "the record access shows nothing itself";
+    show(stored);
     const auto boxes = takeMessages();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_FALSE(boxes[0].text.isEmpty());
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PERSONALDATA"), "0");
     // The connection is back in automatic commit: the next statement stands on its own.
-    runState().person = samplePerson(QStringLiteral("Næste"));
-    EXPECT_EQ(DoInsertPD(), 1);
+    run.person = samplePerson(QStringLiteral("Næste"));
+    EXPECT_EQ(DoInsertPD(run).code, 1);
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PERSONALDATA"), "1");
 }
 
 TEST_P(Datastore, IdsAboveSmallIntegerRangeAndNeverReused)
 {
     ASSERT_TRUE(db->exec("UPDATE PERSONIDCOUNTER SET LASTID = 40000"));
-    runState().person = samplePerson(QStringLiteral("Stor"));
-    ASSERT_EQ(DoInsertPD(), 1);
-    EXPECT_EQ(runState().person.ID, 40001);
+    run.person = samplePerson(QStringLiteral("Stor"));
+    ASSERT_EQ(DoInsertPD(run).code, 1);
+    EXPECT_EQ(run.person.ID, 40001);
     EXPECT_EQ(readBack(40001).NAME, QStringLiteral("Stor"));
     ASSERT_TRUE(db->exec("DELETE FROM PERSONALDATA"));
-    EXPECT_EQ(DoAllocatePersonId(), 40002);
+    EXPECT_EQ(allocatePersonId(run).code, 40002);
 }
 
 TEST_P(Datastore, MissingCounterGivesMinusOneAndNoPersonRow)
 {
     ASSERT_TRUE(db->exec("DROP TABLE PERSONIDCOUNTER"));
-    EXPECT_EQ(DoAllocatePersonId(), -1);
+    const DbResult id = allocatePersonId(run);
+    EXPECT_EQ(id.code, -1);
+    show(id);
     EXPECT_EQ(takeMessages().size(), 1);
-    runState().person = samplePerson(QStringLiteral("Uden ID"));
-    EXPECT_EQ(DoInsertPD(), 0);
+    run.person = samplePerson(QStringLiteral("Uden ID"));
+    const DbResult inserted = DoInsertPD(run);
+    EXPECT_EQ(inserted.code, 0);
+    EXPECT_TRUE(inserted.noPersonId);
+    EXPECT_TRUE(takeMessages().isEmpty()) << "the record access shows nothing itself";
+    show(inserted);
     const auto boxes = takeMessages();
     ASSERT_EQ(boxes.size(), 2); // the driver's text, then that the person cannot be stored
     EXPECT_TRUE(boxes[1].text.contains(QStringLiteral("kan ikke gemmes")));
@@ -229,7 +249,7 @@ TEST_P(Datastore, TwoWorkstationsNeverReceiveTheSameId)
             if (!connected[s])
                 return;
             for (int i = 0; i < kPerStation; ++i)
-                ids[s].push_back(allocatePersonIdOn(env, dbc, nullptr));
+                ids[s].push_back(allocatePersonId(RunConnection{env, dbc}).code);
             SQLDisconnect(dbc);
             SQLFreeConnect(dbc);
             SQLFreeEnv(env);
@@ -250,19 +270,19 @@ TEST_P(Datastore, TwoWorkstationsNeverReceiveTheSameId)
 
 TEST_P(Datastore, PersonUpdateChangesOnlyThatRow)
 {
-    runState().person = samplePerson(QStringLiteral("Første"));
-    ASSERT_EQ(DoInsertPD(), 1);
-    const int first = runState().person.ID;
-    runState().person = samplePerson(QStringLiteral("Anden"));
-    ASSERT_EQ(DoInsertPD(), 1);
+    run.person = samplePerson(QStringLiteral("Første"));
+    ASSERT_EQ(DoInsertPD(run).code, 1);
+    const int first = run.person.ID;
+    run.person = samplePerson(QStringLiteral("Anden"));
+    ASSERT_EQ(DoInsertPD(run).code, 1);
 
-    runState().person = readBack(first);
-    runState().person.NAME = QStringLiteral("Rettet; '--");
-    runState().person.AGE = 99;
-    runState().person.testDay = 1;
-    runState().person.testMonth = 12;
-    runState().person.testYear = 2026;
-    ASSERT_EQ(DoUpdatePD(), 1);
+    run.person = readBack(first);
+    run.person.NAME = QStringLiteral("Rettet; '--");
+    run.person.AGE = 99;
+    run.person.testDay = 1;
+    run.person.testMonth = 12;
+    run.person.testYear = 2026;
+    ASSERT_EQ(updatePerson(run).code, 1);
     const TestPersonRecord back = readBack(first);
     EXPECT_EQ(back.NAME, QStringLiteral("Rettet; '--"));
     EXPECT_EQ(back.AGE, 99);
@@ -291,30 +311,39 @@ TEST_P(Datastore, LoginReadAndPasswordUpdate)
     };
     for (const Case& c : cases) {
         bool upgrade = true;
-        EXPECT_EQ(DoReadLogin(QString::fromUtf8(c.user), QString::fromUtf8(c.password), &upgrade),
-                  c.result)
-            << c.user << " / " << c.password;
+        const DbResult read =
+            readLogin(run, QString::fromUtf8(c.user), QString::fromUtf8(c.password), &upgrade);
+        EXPECT_EQ(read.code, c.result) << c.user << " / " << c.password;
         if (c.result == 1) {
             EXPECT_EQ(upgrade, c.upgrade) << c.user;
         }
+        EXPECT_FALSE(read.failed) << c.user;
     }
     EXPECT_TRUE(takeMessages().isEmpty());
 
-    ASSERT_EQ(DoUpdatePassword(QStringLiteral("o'hara"), QStringLiteral("nytæøå")), 1);
+    ASSERT_EQ(updatePassword(run, QStringLiteral("o'hara"), QStringLiteral("nytæøå")).code, 1);
     EXPECT_TRUE(
         db->scalar("SELECT PASSWORD FROM SEC WHERE USERID = 'o''hara'").startsWith("$argon2id$"));
-    EXPECT_EQ(DoReadLogin(QStringLiteral("o'hara"), QStringLiteral("Plain9")), 8);
-    EXPECT_EQ(DoReadLogin(QStringLiteral("o'hara"), QStringLiteral("nytæøå")), 1);
+    EXPECT_EQ(readLogin(run, QStringLiteral("o'hara"), QStringLiteral("Plain9")).code, 8);
+    EXPECT_EQ(readLogin(run, QStringLiteral("o'hara"), QStringLiteral("nytæøå")).code, 1);
 
     // An account removed meanwhile: the change is reported, not claimed.
-    EXPECT_EQ(DoUpdatePassword(QStringLiteral("væk"), QStringLiteral("nyt123")), 0);
+    const DbResult gone = updatePassword(run, QStringLiteral("væk"), QStringLiteral("nyt123"));
+    EXPECT_EQ(gone.code, 0);
+    EXPECT_TRUE(gone.failed);
+    show(gone);
     EXPECT_EQ(takeMessages().size(), 1);
 }
 
 TEST_P(Datastore, MissingLoginTableIsReportedWithTheDriversText)
 {
     ASSERT_TRUE(db->exec("DROP TABLE SEC"));
-    EXPECT_EQ(DoReadLogin(QStringLiteral("anna"), QStringLiteral("x")), 0);
+    const DbResult read = readLogin(run, QStringLiteral("anna"), QStringLiteral("x"));
+    EXPECT_EQ(read.code, 0);
+    EXPECT_TRUE(read.driverText.contains(QStringLiteral("SEC"), Qt::CaseInsensitive))
+        << read.driverText.toStdString();
+    EXPECT_TRUE(takeMessages().isEmpty()) << "the record access shows nothing itself";
+    show(read);
     const auto boxes = takeMessages();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("SEC"), Qt::CaseInsensitive))
@@ -326,13 +355,40 @@ INSTANTIATE_TEST_SUITE_P(Engines, Datastore, ::testing::Values(Engine::SQLite, E
 
 TEST(DatastoreErrorBox, FallbackTextWhenTheDriverHasNone)
 {
-    runState() = TestRunState();
     takeMessages();
-    EXPECT_EQ(showDbErrorText(QString()), 0);
+    EXPECT_EQ(showDbFailure(nullptr, DbResult::failure(QString())), 0);
     const auto boxes = takeMessages();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, QStringLiteral("Error i databasanrop."));
     EXPECT_EQ(boxes[0].caption, QStringLiteral("KESTRIN"));
+}
+
+// What the calling window shows for a returned result: nothing without a failure, the
+// driver's text, then the refused person; each box owned by the window given.
+TEST(DatastoreErrorBox, TheCallerShowsTheResultInItsOwnWindow)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("kalder"));
+    DbResult noId = DbResult::failure(QStringLiteral("tæller mangler"));
+    noId.noPersonId = true;
+    const struct {
+        DbResult result;
+        QStringList texts;
+    } cases[] = {
+        {DbResult::of(9), {}},
+        {DbResult::failure(QStringLiteral("driverens tekst")), {QStringLiteral("driverens tekst")}},
+        {noId, {QStringLiteral("tæller mangler"), qStr(StrCannotStorePerson)}},
+    };
+    takeMessages();
+    for (const auto& c : cases) {
+        EXPECT_EQ(showDbFailure(&window, c.result), c.result.code);
+        QStringList texts;
+        for (const auto& box : takeMessages()) {
+            texts << box.text;
+            EXPECT_EQ(box.owner, QStringLiteral("kalder"));
+        }
+        EXPECT_EQ(texts, c.texts);
+    }
 }
 
 // The server ends the connection in the middle of a transaction whose statements went

@@ -4,8 +4,6 @@
 // each run the routine reports stored.
 #include "connection.h"
 #include "datastore.h"
-#include "messagebox.h"
-#include "runstate.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -14,11 +12,10 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    tessutil::msgtest::setCapture(true); // a failed store is told below, not in a box
     AdminConnection connection;
     if (!connection.open())
         return 1;
-    TestRunState& rs = runState();
+    TestRunState rs;
     rs.env = connection.env;
     rs.dbc = connection.dbc;
     std::printf("klar\n");
@@ -40,9 +37,8 @@ int main(int argc, char** argv)
             rs.answers[item] = "129"[random() % 3];
         rs.highestItem = 175;
         rs.storedMode = 9;
-        if (DoStoreCompletedRun() != 1) {
-            for (const auto& m : tessutil::msgtest::takeMessages())
-                std::fprintf(stderr, "store_loop: %s\n", qPrintable(m.text));
+        if (const DbResult stored = storeCompletedRun(rs); stored.code != 1) {
+            std::fprintf(stderr, "store_loop: %s\n", qPrintable(stored.driverText));
             return 1;
         }
         std::printf("gemt %d\n", rs.person.ID);

@@ -1,5 +1,5 @@
-// The login dialog opened through DoPwd_Velq and driven with keys and clicks, against real
-// databases of both engines.
+// The login dialog opened as DoPwd_Velq and the test-run window open it, and driven with
+// keys and clicks, against real databases of both engines.
 #include "datastore.h"
 #include "kestrin_q.h"
 #include "keyfilter.h"
@@ -8,8 +8,8 @@
 #include "modal.h"
 #include "passwordhash.h"
 #include "qstrings.h"
-#include "runstate.h"
 #include "testenv.h"
+#include "testrunfixture.h"
 #include "testrunwindow.h"
 
 #include <QApplication>
@@ -79,17 +79,18 @@ struct Driver {
     QString text(int id) const { return field(id)->text(); }
 };
 
-// Opens the login through the export and runs the steps inside its modal loop. A dialog
-// that the steps leave open is closed (and the test fails).
-int runLogin(SQLHENV env, SQLHDBC dbc, const std::function<void(Driver&)>& steps)
+// Opens the login for the run as the export and the test-run window open it, and runs the
+// steps inside its modal loop. A dialog that the steps leave open is closed (and the test
+// fails).
+int runLogin(TestRunState& run, const std::function<void(Driver&)>& steps)
 {
     ModalDriver login(QStringLiteral("loginDialog"), [&](QWidget* w) {
         Driver d{qobject_cast<LoginDialog*>(w)};
         ASSERT_TRUE(d.dialog);
-        EXPECT_TRUE(runState().loginOpen);
+        EXPECT_TRUE(run.loginOpen);
         steps(d);
     });
-    const int result = DoPwd_Velq(env, dbc);
+    const int result = openLogin(run);
     EXPECT_TRUE(login.ran()) << "no login dialog";
     return result;
 }
@@ -125,7 +126,7 @@ class Login : public ::testing::TestWithParam<Engine> {
         if (!db && GetParam() == Engine::PostgreSQL && !postgresAvailable())
             GTEST_SKIP() << "no PostgreSQL server for the tests";
         ASSERT_TRUE(db) << "test database could not be made";
-        runState() = TestRunState();
+        session = runOn(*db);
         // Synthetic accounts: hashed, older plain, empty, NULL, non-ASCII, 9 characters.
         addAccount("anna", passwordhash::hash(QStringLiteral("hemmelig")));
         addAccount("o'hara", "Plain9");
@@ -136,7 +137,6 @@ class Login : public ::testing::TestWithParam<Engine> {
         ASSERT_TRUE(db->exec("INSERT INTO SEC (USERID, PASSWORD) VALUES ('nul', NULL)"));
         takeMessages();
     }
-    void TearDown() override { runState() = TestRunState(); }
 
     void addAccount(const QString& user, const QByteArray& stored)
     {
@@ -154,12 +154,10 @@ class Login : public ::testing::TestWithParam<Engine> {
             ->scalar(QStringLiteral("SELECT PASSWORD FROM SEC WHERE USERID = '%1'").arg(quotedUser))
             .toUtf8();
     }
-    int run(const std::function<void(Driver&)>& steps)
-    {
-        return runLogin(db->env(), db->dbc(), steps);
-    }
+    int run(const std::function<void(Driver&)>& steps) { return runLogin(session, steps); }
 
     std::unique_ptr<TestDatabase> db;
+    TestRunState session; // the run the dialog serves
 };
 
 // Every refusal of the login state, in one open dialog: the message and the field that
@@ -201,9 +199,28 @@ TEST_P(Login, RefusalsShowTheirMessageAndFocusTheirField)
         d.key(Qt::Key_Escape);
     });
     EXPECT_EQ(result, 0);
-    EXPECT_FALSE(runState().loginOpen);
+    EXPECT_FALSE(session.loginOpen);
     EXPECT_TRUE(takeMessages().isEmpty());
     EXPECT_EQ(stored(QStringLiteral("o'hara")), "Plain9"); // refused logins change nothing
+}
+
+// The export opens the same dialog on the program's handles: a login there succeeds, and a
+// cancelled one gives 0.
+TEST_P(Login, TheExportLogsInOnTheProgramsConnection)
+{
+    for (const auto& [password, expected] : {std::pair{"hemmelig", 1}, std::pair{"", 0}}) {
+        ModalDriver driver(QStringLiteral("loginDialog"), [&](QWidget* w) {
+            Driver d{qobject_cast<LoginDialog*>(w)};
+            ASSERT_TRUE(d.dialog);
+            if (*password)
+                d.login(QStringLiteral("anna"), QString::fromUtf8(password));
+            else
+                d.key(Qt::Key_Escape);
+        });
+        EXPECT_EQ(DoPwd_Velq(db->env(), db->dbc()), expected) << password;
+        EXPECT_TRUE(driver.ran());
+    }
+    EXPECT_TRUE(takeMessages().isEmpty());
 }
 
 // Successful logins end the dialog with 1; an older plain password and a hash made with
@@ -235,7 +252,7 @@ TEST_P(Login, SuccessfulLoginsAndTheUpgradeOfTheStoredForm)
         });
         EXPECT_EQ(result, 1) << c.user;
         EXPECT_TRUE(takeMessages().isEmpty()) << c.user;
-        EXPECT_FALSE(runState().loginOpen);
+        EXPECT_FALSE(session.loginOpen);
         const QByteArray after = stored(account);
         EXPECT_TRUE(passwordhash::isHashedForm(after)) << c.user;
         EXPECT_EQ(after != before, c.upgraded) << c.user;
@@ -409,14 +426,14 @@ class LoginWindow : public ::testing::Test {
     {
         db = TestDatabase::create(Engine::SQLite);
         ASSERT_TRUE(db);
-        runState() = TestRunState();
+        session = runOn(*db);
         ASSERT_TRUE(db->exec(
             QStringLiteral("INSERT INTO SEC (USERID, PASSWORD) VALUES ('anna', '%1')")
                 .arg(QString::fromLatin1(passwordhash::hash(QStringLiteral("hemmelig"))))));
         takeMessages();
     }
-    void TearDown() override { runState() = TestRunState(); }
     std::unique_ptr<TestDatabase> db;
+    TestRunState session;
 };
 
 // Both layouts at their fixed positions, the caption, top-most and centred, the fields'
@@ -467,7 +484,7 @@ TEST_F(LoginWindow, LayoutsOfBothStatesAndEscape)
             d.dialog->grab().save(QDir(shots).filePath(QStringLiteral("login-%1.png").arg(state)));
     };
 
-    const int result = runLogin(db->env(), db->dbc(), [&](Driver& d) {
+    const int result = runLogin(session, [&](Driver& d) {
         EXPECT_EQ(d.dialog->windowTitle(), QStringLiteral("KESTRIN  Adgangskode-kontrol"));
         EXPECT_TRUE(d.dialog->windowFlags() & Qt::WindowStaysOnTopHint);
         EXPECT_EQ(d.dialog->parentWidget(), nullptr);
@@ -510,7 +527,7 @@ TEST_F(LoginWindow, LayoutsOfBothStatesAndEscape)
     });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(takeMessages().isEmpty());
-    EXPECT_FALSE(runState().loginOpen);
+    EXPECT_FALSE(session.loginOpen);
     // Nothing was stored by leaving.
     EXPECT_TRUE(
         passwordhash::matches(db->scalar("SELECT PASSWORD FROM SEC WHERE USERID = 'anna'").toUtf8(),
@@ -522,21 +539,19 @@ TEST_F(LoginWindow, LayoutsOfBothStatesAndEscape)
 // filter turns them into commands again.
 TEST_F(LoginWindow, DuringARunTheKeyboardFilterLeavesTheDialogsKeysAlone)
 {
-    TestRunState& rs = runState();
+    TestRunState& rs = session;
     rs.runType = RunOnScreen;
     rs.windowMode = ModeInstructions;
     rs.newRun = true;
     rs.answers = freshAnswers();
-    rs.env = db->env();
-    rs.dbc = db->dbc();
 
-    TestRunWindow window(nullptr);
+    TestRunWindow window(rs, nullptr);
     QList<int> commands;
     QObject::connect(&window, &TestRunWindow::commandIssued, [&](int id) { commands << id; });
     rs.runWindow = &window;
-    installRunKeyFilter();
+    installRunKeyFilter(rs);
 
-    int login = -1;
+    int loggedIn = -1;
     QList<int> commandsDuringLogin;
     ModalDriver run(QStringLiteral("testRunWindow"), [&](QWidget*) {
         QTest::keyClick(&window, Qt::Key_1);
@@ -544,7 +559,7 @@ TEST_F(LoginWindow, DuringARunTheKeyboardFilterLeavesTheDialogsKeysAlone)
         EXPECT_EQ(commands, QList<int>{CmdAnswerTrue}) << "the filter is live before the login";
         commands.clear();
 
-        login = runLogin(rs.env, rs.dbc, [&](Driver& d) {
+        loggedIn = runLogin(rs, [&](Driver& d) {
             d.type(CtlUser, QStringLiteral("anna12"));
             EXPECT_EQ(d.text(CtlUser), QStringLiteral("anna12"));
             d.type(CtlPassword, QStringLiteral("hem1"));
@@ -555,7 +570,7 @@ TEST_F(LoginWindow, DuringARunTheKeyboardFilterLeavesTheDialogsKeysAlone)
             commandsDuringLogin = commands;
             d.login(QStringLiteral("anna"), QStringLiteral("hemmelig"));
         });
-        EXPECT_FALSE(runState().loginOpen);
+        EXPECT_FALSE(session.loginOpen);
         QTest::keyClick(&window, Qt::Key_2);
         QTest::qWait(0);
         window.done(0);
@@ -565,7 +580,7 @@ TEST_F(LoginWindow, DuringARunTheKeyboardFilterLeavesTheDialogsKeysAlone)
     removeRunKeyFilter();
     rs.runWindow = nullptr;
 
-    EXPECT_EQ(login, 1);
+    EXPECT_EQ(loggedIn, 1);
     EXPECT_TRUE(commandsDuringLogin.isEmpty());
     EXPECT_EQ(commands, QList<int>{CmdAnswerFalse});
     EXPECT_EQ(rs.answers, freshAnswers());

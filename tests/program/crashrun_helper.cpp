@@ -34,7 +34,7 @@ void type(const QByteArray& answers)
     toFirstItem(w);
     for (const char c : answers)
         press(w, c == '1' ? Qt::Key_1 : Qt::Key_2);
-    const TestRunState& rs = runState();
+    const TestRunState& rs = w->run();
     if (rs.windowMode == ModeItems && rs.currentItem == answers.size() + 1) {
         std::printf("ITEM%d\n", rs.currentItem);
         std::fflush(stdout);

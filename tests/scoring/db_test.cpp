@@ -6,6 +6,7 @@
 #include "programscoring.h"
 #include "testenv.h"
 #include "testlibscoring.h"
+#include "testrunfixture.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -23,16 +24,17 @@ class ScoringDb : public testing::TestWithParam<Engine> {
             GTEST_SKIP() << "no PostgreSQL server for this run";
         db = TestDatabase::create(GetParam());
         ASSERT_TRUE(db);
-        runState().env = app().connection.env = db->env();
-        runState().dbc = app().connection.dbc = db->dbc();
+        run = runOn(*db);
+        app().connection.env = db->env();
+        app().connection.dbc = db->dbc();
         mainWindow.setObjectName(QStringLiteral("mainWindow"));
         app().mainWindow = &mainWindow;
         tessutil::msgtest::takeMessages();
     }
     void TearDown() override
     {
-        runState().env = app().connection.env = SQL_NULL_HENV;
-        runState().dbc = app().connection.dbc = SQL_NULL_HDBC;
+        app().connection.env = SQL_NULL_HENV;
+        app().connection.dbc = SQL_NULL_HDBC;
         app().mainWindow = nullptr;
     }
 
@@ -54,6 +56,7 @@ class ScoringDb : public testing::TestWithParam<Engine> {
     }
 
     std::unique_ptr<TestDatabase> db;
+    TestRunState run; // the test library's run on the same connection
     QWidget mainWindow;
 };
 
@@ -78,7 +81,7 @@ QStringList texts(const QList<MessageRecord>& messages)
 
 TEST_P(ScoringDb, NormLookupReadsTheRowOfTheSexGroup)
 {
-    const ScoringContext context = testLibraryScoringContext();
+    const ScoringContext context = testLibraryScoringContext(run);
     for (const char* code : {"Y", "Z", "1", "5", "PP"})
         for (int raw : {0, 7, 33}) {
             EXPECT_EQ(DoNormLookup(code, raw, 1, context), norm(code, "Men", raw)) << code << raw;
@@ -92,7 +95,7 @@ TEST_P(ScoringDb, NormLookupReadsTheRowOfTheSexGroup)
 
 TEST_P(ScoringDb, RawScoreBeyondTheColumnsShowsTheDriversMessage)
 {
-    EXPECT_EQ(DoNormLookup("Y", 34, 1, testLibraryScoringContext()), kNoNormValue);
+    EXPECT_EQ(DoNormLookup("Y", 34, 1, testLibraryScoringContext(run)), kNoNormValue);
     const QList<MessageRecord> shown = tessutil::msgtest::takeMessages();
     ASSERT_EQ(shown.size(), 1) << texts(shown).join(u" | ").toStdString();
     EXPECT_EQ(shown[0].caption, QStringLiteral("KESTRIN"));
@@ -104,11 +107,11 @@ TEST_P(ScoringDb, RawScoreBeyondTheColumnsShowsTheDriversMessage)
 TEST_P(ScoringDb, EmptyNormCellIsAFailedLookup)
 {
     ASSERT_TRUE(db->exec(QStringLiteral("UPDATE NORMER SET R5 = NULL WHERE DELSKALA='Z'")));
-    EXPECT_EQ(DoNormLookup("Z", 5, 1, testLibraryScoringContext()), kNoNormValue);
+    EXPECT_EQ(DoNormLookup("Z", 5, 1, testLibraryScoringContext(run)), kNoNormValue);
     const QList<MessageRecord> shown = tessutil::msgtest::takeMessages();
     ASSERT_EQ(shown.size(), 1) << texts(shown).join(u" | ").toStdString();
     EXPECT_EQ(shown[0].text, QStringLiteral("Error i databasanrop."));
-    EXPECT_EQ(DoNormLookup("Z", 6, 1, testLibraryScoringContext()), norm("Z", "Men", 6));
+    EXPECT_EQ(DoNormLookup("Z", 6, 1, testLibraryScoringContext(run)), norm("Z", "Men", 6));
     EXPECT_TRUE(tessutil::msgtest::takeMessages().isEmpty());
 }
 
@@ -131,7 +134,7 @@ TEST_P(ScoringDb, MissingNormRowLeavesZeroAfterTwoBoxes)
     for (const Case& c : {Case{2, Scale2B}, Case{1, Scale2A}}) {
         SCOPED_TRACE(scaleCode(c.missing));
         ScoreRecord r;
-        EXPECT_EQ(DoScoreTest(r, answers, c.sex, 1, testLibraryScoringContext()), 1);
+        EXPECT_EQ(DoScoreTest(r, answers, c.sex, 1, testLibraryScoringContext(run)), 1);
         const QList<MessageRecord> shown = tessutil::msgtest::takeMessages();
         ASSERT_EQ(shown.size(), 2) << texts(shown).join(u" | ").toStdString();
         EXPECT_EQ(shown[0].text, QStringLiteral("SQL_NO_DATA"));
@@ -178,7 +181,7 @@ TEST_P(ScoringDb, TestLibraryAndProgramGiveIdenticalRecords)
         const int status = n % 4;
         ++n;
         ScoreRecord q, p, independent;
-        DoScoreTest(q, answers, sex, status, testLibraryScoringContext());
+        DoScoreTest(q, answers, sex, status, testLibraryScoringContext(run));
         DoScoreTest(p, answers, sex, status, programScoringContext());
         scoreWithLookup(independent, answers, sex, status,
                         [&t](int scale, int raw, int s) { return t.lookup(scale, raw, s); });

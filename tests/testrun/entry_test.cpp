@@ -74,9 +74,9 @@ TEST_F(Entry, AnInterruptedResultIsShownAfterAWarning)
     QString name;
     runEntry(
         5, 6, person, *db, &parent,
-        [&](TestRunWindow*) {
-            mode = runState().windowMode;
-            name = runState().person.NAME;
+        [&](TestRunWindow* w) {
+            mode = w->run().windowMode;
+            name = w->run().person.NAME;
         },
         &opened);
     EXPECT_TRUE(opened);
@@ -96,11 +96,11 @@ TEST_F(Entry, ANewRunOpensOnTheInstructionsWithFreshAnswers)
     runEntry(
         1, 0, person, *db, &parent,
         [&](TestRunWindow* w) {
-            EXPECT_EQ(runState().windowMode, ModeInstructions);
-            EXPECT_EQ(runState().answers, QByteArray(176, '9'));
-            EXPECT_EQ(runState().exampleAnswers, QByteArray("999"));
-            EXPECT_TRUE(runState().newRun);
-            EXPECT_EQ(runState().person.NAME, QStringLiteral("Ny person"));
+            EXPECT_EQ(w->run().windowMode, ModeInstructions);
+            EXPECT_EQ(w->run().answers, QByteArray(176, '9'));
+            EXPECT_EQ(w->run().exampleAnswers, QByteArray("999"));
+            EXPECT_TRUE(w->run().newRun);
+            EXPECT_EQ(w->run().person.NAME, QStringLiteral("Ny person"));
             EXPECT_EQ(w->size(), QSize(800, 600));
             page = w->grab().toImage();
         },
@@ -117,9 +117,9 @@ TEST_F(Entry, ANewRunOpensOnTheInstructionsWithFreshAnswers)
 
     runEntry(
         2, 0, person, *db, &parent,
-        [&](TestRunWindow*) {
-            EXPECT_EQ(runState().windowMode, ModePaperForm);
-            EXPECT_EQ(runState().paperCursor, 1);
+        [&](TestRunWindow* w) {
+            EXPECT_EQ(w->run().windowMode, ModePaperForm);
+            EXPECT_EQ(w->run().paperCursor, 1);
         },
         &opened);
     EXPECT_TRUE(opened);
@@ -144,10 +144,10 @@ TEST_F(Entry, KeysBecomeCommandsUnlessTheLoginIsOpen)
                 QTest::keyClick(next, key);
             QTest::keyClick(next, Qt::Key_1, Qt::KeypadModifier);
             QApplication::processEvents();
-            runState().loginOpen = true;
+            w->run().loginOpen = true;
             QTest::keyClick(next, Qt::Key_1);
             QApplication::processEvents();
-            runState().loginOpen = false;
+            w->run().loginOpen = false;
         },
         &opened);
     ASSERT_TRUE(opened);

@@ -78,7 +78,7 @@ TEST_P(PaperFormWindow, KeyedAnswersAreStoredWithHighestItemZero)
     const int result = runEntry(
         2, 0, person, *db, &parent,
         [&](TestRunWindow* w) {
-            TestRunState& rs = runState();
+            TestRunState& rs = w->run();
             EXPECT_EQ(w->size(), QSize(800, 800));
             EXPECT_EQ(w->pos(), QPoint(rs.screenWidth / 2 - 400, rs.screenHeight / 2 - 400));
             EXPECT_EQ(w->continueButton()->geometry(), QRect(17, 682, 100, 40));

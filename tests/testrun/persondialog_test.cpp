@@ -5,9 +5,9 @@
 #include "modal.h"
 #include "persondialog.h"
 #include "qstrings.h"
-#include "runstate.h"
 #include "settings.h"
 #include "testenv.h"
+#include "testrunfixture.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -382,23 +382,21 @@ class PersonUpdate : public PersonDialogTest {
                              "PDDATE, OTHER, PASECDATA_COUNT, EXTRA2) VALUES (12, 'Gammel Navn', "
                              "'Klinik Øst', 2, 41, 'Ida Leder', '2024-03-07', 'Gamle "
                              "bemærkninger', 3, 1)"));
-        runState() = TestRunState();
-        runState().env = db->env();
-        runState().dbc = db->dbc();
-        runState().person = storedPerson();
+        run = runOn(*db);
+        run.person = storedPerson();
         takeMessages();
     }
-    void TearDown() override { runState() = TestRunState(); }
     int edit(const std::function<void(PersonDialog*)>& steps)
     {
         ModalDriver driver(
             QStringLiteral("personDialog"),
             [&](QWidget* w) { steps(static_cast<PersonDialog*>(w)); }, ModalDriver::DriverCloses);
-        const int result = DoEditPerson(nullptr);
+        const int result = editPerson(run, nullptr);
         EXPECT_TRUE(driver.ran());
         return result;
     }
     std::unique_ptr<TestDatabase> db;
+    TestRunState run;
 };
 
 TEST_F(PersonUpdate, OkStoresThePersonRow)
@@ -440,8 +438,8 @@ TEST_F(PersonUpdate, ARefusedValueLeavesTheRowAndAFailedUpdateKeepsTheDialogOpen
               }),
               QDialog::Rejected);
     EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(runState().person.NAME, QStringLiteral("Kun i hukommelsen"));
-    EXPECT_EQ(runState().person.AGE, 50);
+    EXPECT_EQ(run.person.NAME, QStringLiteral("Kun i hukommelsen"));
+    EXPECT_EQ(run.person.AGE, 50);
     EXPECT_EQ(remembered("Name"), QStringLiteral("Kun i hukommelsen"));
     EXPECT_EQ(db->scalar("SELECT NAME FROM PERSONALDATA WHERE ID = 12"),
               QStringLiteral("Gammel Navn"));

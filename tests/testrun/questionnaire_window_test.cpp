@@ -81,7 +81,7 @@ TEST_P(QuestionnaireWindow, AWholeRunByKeysStoresWhatWasTyped)
     const int result = runEntry(
         1, 0, person, *db, &parent,
         [&](TestRunWindow* w) {
-            TestRunState& rs = runState();
+            TestRunState& rs = w->run();
             lockAt.push_back(screenSaverFlag()); // instructions
             backOnInstructions = w->backButton()->geometry();
             press(w, Qt::Key_Return);
@@ -201,7 +201,7 @@ TEST_P(QuestionnaireWindow, ADoubleClickAnswersOnlyThatItem)
     runEntry(
         1, 0, person, *db, &parent,
         [&](TestRunWindow* w) {
-            TestRunState& rs = runState();
+            TestRunState& rs = w->run();
             toFirstItem(w);
             ASSERT_EQ(rs.currentItem, 1);
             const QPoint box = rs.trueBoxes[1].center();
@@ -234,7 +234,7 @@ TEST_P(QuestionnaireWindow, TilbageOnItem1LeadsToTheExampleAndEscAlwaysAsksTheLo
     const int result = runEntry(
         1, 0, person, *db, &parent,
         [&](TestRunWindow* w) {
-            TestRunState& rs = runState();
+            TestRunState& rs = w->run();
             toFirstItem(w);
             clickAt(w, {650, 250}); // "Tilbage" on item 1
             EXPECT_EQ(rs.windowMode, ModeInstructions);
@@ -266,7 +266,7 @@ TEST_P(QuestionnaireWindow, AFailedStoreIsReportedAndTheRunGoesOn)
     const int result = runEntry(
         1, 0, person, *db, &parent,
         [&](TestRunWindow* w) {
-            TestRunState& rs = runState();
+            TestRunState& rs = w->run();
             toFirstItem(w);
             for (int i = 1; i < 175; ++i) {
                 w->command(1068);
@@ -325,7 +325,7 @@ TEST_F(QuestionnairePages, PagesAreDrawnAtTheirPlaces)
     runEntry(
         1, 0, person, *db, &parent,
         [&](TestRunWindow* w) {
-            TestRunState& rs = runState();
+            TestRunState& rs = w->run();
             QImage page = shot(w, "instructions");
             EXPECT_EQ(QColor(page.pixel(5, 300)), kBeige);
             EXPECT_EQ(QColor(page.pixel(16, 36)), QColor(Qt::white));

@@ -425,7 +425,7 @@ TEST_P(RecoveryRun, AnOnScreenRunKeepsItsAnswersUntilItIsStored)
         [&](TestRunWindow* w) {
             EXPECT_FALSE(QFile::exists(recoveryFilePath())) << "nothing before the items";
             toFirstItem(w);
-            TestRunState& rs = runState();
+            TestRunState& rs = w->run();
             while (rs.windowMode == ModeItems) {
                 const int item = rs.currentItem;
                 const Qt::Key key = item % 4 ? Qt::Key_1 : Qt::Key_2;
@@ -499,7 +499,7 @@ TEST_P(RecoveryRun, APaperFormThatCannotBeStoredIsKept)
             press(w, Qt::Key_Space);
             setNextAnswer(tessutil::IdOk);
             press(w, Qt::Key_Return);
-            EXPECT_EQ(runState().windowMode, ModeResult);
+            EXPECT_EQ(w->run().windowMode, ModeResult);
             press(w, Qt::Key_Escape);
         },
         &opened);
@@ -537,7 +537,7 @@ TEST_P(RecoveryRun, AContinuedRunStartsWhereItStoppedAndStoresEverything)
     const int result = resumeEntry(
         *db, &parent,
         [&](TestRunWindow* w) {
-            TestRunState& rs = runState();
+            TestRunState& rs = w->run();
             EXPECT_EQ(rs.windowMode, ModeItems);
             firstItem = rs.currentItem;
             EXPECT_EQ(rs.answers, r.answers);
@@ -583,7 +583,7 @@ TEST_P(RecoveryRun, AContinuedPaperFormHasItsCursorWhereItWas)
     const int result = resumeEntry(
         *db, &parent,
         [&](TestRunWindow* w) {
-            TestRunState& rs = runState();
+            TestRunState& rs = w->run();
             EXPECT_EQ(rs.windowMode, ModePaperForm);
             EXPECT_EQ(rs.paperCursor, 42);
             press(w, Qt::Key_2);
@@ -620,7 +620,7 @@ TEST_P(RecoveryRun, ARunWithoutItsFileSaysSoOnceAfterwards)
         [&](TestRunWindow* w) {
             for (Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_1, Qt::Key_Space, Qt::Key_2})
                 press(w, key);
-            EXPECT_EQ(runState().answers.left(6), QByteArray("912192"));
+            EXPECT_EQ(w->run().answers.left(6), QByteArray("912192"));
             EXPECT_TRUE(takeMessages().isEmpty()) << "nothing interrupts the run";
             press(w, Qt::Key_Escape);
         },

@@ -3,6 +3,7 @@
 #include "modal.h"
 #include "qstrings.h"
 #include "reportselection.h"
+#include "testrunwindow.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -87,7 +88,8 @@ class SelectionDialog : public ::testing::Test {
     {
         QWidget owner;
         owner.setObjectName(QStringLiteral("testRunWindow"));
-        ReportSelectionDialog dialog([this](const QByteArray& s) { printed.push_back(s); }, &owner);
+        ReportSelectionDialog dialog([this](const QByteArray& s) { printed.push_back(s); },
+                                     controlFont(), &owner);
         ModalDriver driver(
             QStringLiteral("reportSelectionDialog"),
             [&](QWidget* w) { steps(static_cast<ReportSelectionDialog*>(w)); },

@@ -14,6 +14,7 @@
 #include "sections.h"
 #include "testenv.h"
 #include "testlibscoring.h"
+#include "testrunfixture.h"
 #include "testrunwindow.h"
 
 #include <QApplication>
@@ -61,7 +62,6 @@ class ResultPageTest : public ::testing::Test {
         parent.setObjectName(QStringLiteral("mainWindow"));
         takeMessages();
     }
-    void TearDown() override { runState() = TestRunState(); }
 
     // Opens the stored result and runs the steps on the open window.
     int show(const std::function<void(TestRunWindow*)>& steps)
@@ -91,10 +91,9 @@ class ResultPageTest : public ::testing::Test {
     ScoreRecord scoresFor(int sex, int status)
     {
         ScoreRecord r;
-        runState().env = db->env();
-        runState().dbc = db->dbc();
+        const TestRunState run = runOn(*db);
         const QByteArray answers = storedAnswers().toLatin1();
-        DoScoreTest(r, answers, sex, status, testLibraryScoringContext());
+        DoScoreTest(r, answers, sex, status, testLibraryScoringContext(run));
         return r;
     }
 
@@ -108,7 +107,7 @@ TEST_F(ResultPageTest, PlacedAtTheTopWithTheWorkingAreasHeight)
     const int bottom = work.y() + work.height();
     const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
     const int result = show([&](TestRunWindow* w) {
-        EXPECT_EQ(runState().windowMode, ModeResult);
+        EXPECT_EQ(w->run().windowMode, ModeResult);
         EXPECT_EQ(w->geometry(), QRect(screenWidth / 2 - 400, 0, 800, bottom));
         const int h = w->height();
         EXPECT_EQ(viewer(w)->geometry(), QRect(5, 140, 790, h - 250));
@@ -247,8 +246,8 @@ TEST_F(ResultPageTest, EditingThePersonChangesTheHeaderButNotTheScores)
         EXPECT_TRUE(edit.ran());
         EXPECT_FALSE(QApplication::activeModalWidget() &&
                      QApplication::activeModalWidget()->objectName() == u"personDialog");
-        EXPECT_EQ(runState().person.SEX, 2);
-        EXPECT_EQ(runState().person.inpatientStatus, 2);
+        EXPECT_EQ(w->run().person.SEX, 2);
+        EXPECT_EQ(w->run().person.inpatientStatus, 2);
         after = w->grab(QRect(0, 0, 800, 100)).toImage();
         EXPECT_EQ(w->resultPage()->scores(), asMan) << "scored once, on entering";
         QTest::keyClick(w, Qt::Key_Escape);
@@ -301,7 +300,7 @@ TEST_F(ResultPageTest, NewRunsOnScreenAndFromPaperEndOnTheResultPage)
         const int result = runEntry(
             runType, 0, person, *db, &parent,
             [&](TestRunWindow* w) {
-                TestRunState& rs = runState();
+                TestRunState& rs = w->run();
                 if (runType == 1) {
                     toFirstItem(w);
                     for (int i = 1; i <= 175 && rs.windowMode == ModeItems; ++i)
@@ -334,9 +333,8 @@ TEST_F(ResultPageTest, NewRunsOnScreenAndFromPaperEndOnTheResultPage)
                 .toLatin1();
         ASSERT_EQ(stored.size(), 176) << runType;
         ScoreRecord expected;
-        runState().env = db->env();
-        runState().dbc = db->dbc();
-        DoScoreTest(expected, stored, 2, 3, testLibraryScoringContext());
+        const TestRunState run = runOn(*db);
+        DoScoreTest(expected, stored, 2, 3, testLibraryScoringContext(run));
         EXPECT_EQ(shown, expected) << runType;
         takeMessages();
     }
@@ -410,7 +408,7 @@ TEST_F(ResultPageTest, CodesOutsideTheirRangesAreWarnedOfInTheHeaderAndScoredAsB
                                  .arg(c.status)));
         const ScoreRecord expected = scoresFor(c.sameSex, c.sameStatus);
         show([&](TestRunWindow* w) {
-            EXPECT_EQ(resultPageWarnings(runState().person), c.warnings);
+            EXPECT_EQ(resultPageWarnings(w->run().person), c.warnings);
             EXPECT_EQ(w->resultPage()->scores(), expected);
             // Red text right of the list, above the viewer, one line per warning.
             const QImage strip = w->grab(QRect(330, 100, 470, 40)).toImage();
@@ -443,8 +441,8 @@ TEST_F(ResultPageTest, AByteOrderMarkInTheStoredTextsSurvivesTheScreens)
                                         "ID = 21")
                              .arg(name, other)));
     show([&](TestRunWindow* w) {
-        EXPECT_EQ(runState().person.NAME, name);
-        EXPECT_EQ(runState().person.OTHER, other);
+        EXPECT_EQ(w->run().person.NAME, name);
+        EXPECT_EQ(w->run().person.OTHER, other);
         ModalDriver edit(QStringLiteral("personDialog"), [&](QWidget* d) {
             auto* nameField = d->findChild<QLineEdit*>(QStringLiteral("id1043"));
             auto* otherField = d->findChild<QLineEdit*>(QStringLiteral("id1003"));

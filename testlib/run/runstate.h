@@ -1,5 +1,9 @@
 #pragma once
-// The state of the current test run, one per process, read by every part of the library.
+// A test run as an object: whose run it is and what has been answered (the model), the
+// connection its statements run on, and its windows and drawn places (the view). An exported
+// entry builds one run and hands it by reference to the test-run window, the login, the
+// person dialog, the result page, the keyboard filter, the recovery file and the record
+// access; nothing else in the library holds a run.
 
 #include "records.h"
 
@@ -84,10 +88,8 @@ struct RunView {
 
 struct TestRunState : RunModel, RunConnection, RunView {};
 
-TestRunState& runState();
-
 // The answer string of a new run: 176 '9' characters.
-QByteArray freshAnswers();
-
-// The owner of the library's message boxes: the test-run window while it is open.
-QWidget* runMessageOwner();
+inline QByteArray freshAnswers()
+{
+    return QByteArray(kAnswerLength, kAnswerNone);
+}
