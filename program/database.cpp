@@ -9,11 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-DbResult dbFailure(const DbConnection& connection, SQLHSTMT stmt)
-{
-    return {0, true, db::firstDiagnostic(connection.env, connection.dbc, stmt).message};
-}
-
 // The refusal of a value that the configured driver cannot be given as one value: the message
 // names the folder or the setting, never a setting's value.
 static QString uncarriedValueText(ConnectionValue refused, const QString& databasePath)

@@ -4,6 +4,7 @@
 // that carries the driver's diagnostic, and the screen that called shows it
 // (DoShowDbError in dberrorbox.h).
 
+#include "dbresult.h"
 #include "odbc.h"
 #include "records.h"
 
@@ -11,25 +12,7 @@
 #include <functional>
 #include <sql.h>
 
-// The program's connection: one environment and one connection handle.
-struct DbConnection {
-    SQLHENV env = SQL_NULL_HENV;
-    SQLHDBC dbc = SQL_NULL_HDBC;
-};
-
-// What a statement gives back: its result (1 or true for success, 0 for failure) and, when
-// it failed with something to tell, the text of the box its caller shows: the driver's
-// first diagnostic message (empty when the driver has none), or the program's own words
-// for a connection refused before the driver was asked.
-struct DbResult {
-    int value = 1;
-    bool hasMessage = false;
-    QString message;
-    bool ok() const { return value != 0; }
-};
-// A failure with the driver's first diagnostic for the statement (or, with none, the
-// connection).
-DbResult dbFailure(const DbConnection& connection, SQLHSTMT stmt);
+// The program's connection (DbConnection) and a statement's result (DbResult): dbresult.h.
 
 // One row of the register list.
 struct PersonListRow {

@@ -11,9 +11,9 @@ QWidget* runMessageOwner(const TestRunState& run)
 
 int showDbFailure(QWidget* owner, const DbResult& result)
 {
-    if (result.failed)
-        qMessage(owner, result.driverText.isEmpty() ? qStr(StrDbErrorFallback) : result.driverText);
+    if (result.hasMessage)
+        qMessage(owner, result.message.isEmpty() ? qStr(StrDbErrorFallback) : result.message);
     if (result.noPersonId)
         qMessage(owner, StrCannotStorePerson);
-    return result.code;
+    return result.value;
 }

@@ -40,10 +40,10 @@ DbResult selectAnswerRow(TestRunState& run, AnswerReadMode mode)
         run.kept_OTHERTEXT = othertext.value();
         run.highestItem = questionnumber.get();
         run.storedMode = storedMode.get();
-        return DbResult::of(1);
+        return DbResult{1};
     }
     if (rc == SQL_NO_DATA && mode == MissingRowExpected)
-        return DbResult::of(9);
+        return DbResult{9};
     return dbFailure(run, stmt);
 }
 
@@ -53,7 +53,7 @@ DbResult readAnswerRow(TestRunState& run, AnswerReadMode mode)
 {
     DbResult result = selectAnswerRow(run, mode);
     db::commit(run.env, run.dbc);
-    if (result.code != 1) {
+    if (result.value != 1) {
         run.highestItem = 0;
         run.storedMode = 0;
         run.kept_OTHERINT = 0;
@@ -83,13 +83,13 @@ DbResult insertAnswerRow(TestRunState& run)
             return dbFailure(run, stmt);
     if (!db::succeeded(db::execute(stmt)))
         return dbFailure(run, stmt);
-    return DbResult::of(1);
+    return DbResult{1};
 }
 
 DbResult insertAnswers(TestRunState& run)
 {
     DbResult result = insertAnswerRow(run);
-    if (!result.failed)
+    if (!result.hasMessage)
         db::commit(run.env, run.dbc);
     return result;
 }

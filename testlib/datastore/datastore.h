@@ -1,61 +1,35 @@
 #pragma once
 // The test library's record access. Every routine issues its statement on the connection
 // of the run it is given, requests a commit of the connection afterwards and returns what
-// happened: its result code and, when a driver call failed, the driver's diagnostic text.
-// No routine shows anything; the window or dialog that called shows a failure (dbfailure.h
-// in the administration), so each can be called where no window is in reach.
+// happened (dbresult.h): its result code as the value and, when a driver call failed, the
+// driver's diagnostic as the message. No routine shows anything; the window or dialog that
+// called shows a failure (dbfailure.h in the administration), so each can be called where
+// no window is in reach.
 
+#include "dbresult.h"
 #include "runstate.h"
 
 #include <QString>
 #include <sql.h>
 
-// The outcome of one record access.
-struct DbResult {
-    int code = 0;            // the routine's result, as each routine below gives it
-    bool failed = false;     // a driver call failed: to be shown in the database error box
-    QString driverText;      // the driver's first diagnostic message ("" when it gave none)
-    bool noPersonId = false; // no person ID could be allocated, so the person cannot be stored
-
-    // A result without a failure.
-    static DbResult of(int resultCode)
-    {
-        DbResult r;
-        r.code = resultCode;
-        return r;
-    }
-    // A failed driver call: code 0 with the driver's text.
-    static DbResult failure(const QString& text)
-    {
-        DbResult r;
-        r.failed = true;
-        r.driverText = text;
-        return r;
-    }
-};
-
 enum AnswerReadMode { MissingRowExpected, MissingRowIsError };
 
-// A failed driver call on the statement (or on the connection, for SQL_NULL_HSTMT): code 0
-// with the driver's first diagnostic message.
-DbResult dbFailure(const RunConnection& c, SQLHSTMT stmt);
-
 // Before the login and the store of a run: a connection that the server or the network
-// broke is connected again. Code 1 when the connection works, 0 (failed, with the driver's
-// text) when it cannot be restored now.
-DbResult reviveRunConnection(const RunConnection& c);
+// broke is connected again. 1 when the connection works, 0 (with the driver's text) when
+// it cannot be restored now.
+DbResult reviveRunConnection(const DbConnection& c);
 
 // Reads PERSONALDATA for the run's person ID into the run's person copy.
-// 1 read, 0 failed or no row (failed; the copy stays unchanged).
+// 1 read, 0 failed or no row (with the driver's text; the copy stays unchanged).
 DbResult readPersonRow(TestRunState& run);
 
 // Reads the PASECDATA row of the run's person ID into its answer string, highest item and
 // stored mode. 1 read, 9 no row (only with MissingRowExpected), 0 failed.
 DbResult readAnswerRow(TestRunState& run, AnswerReadMode mode);
 
-// Allocates the next person ID from the persistent counter: the ID, or -1 (failed) when it
-// cannot.
-DbResult allocatePersonId(const RunConnection& c);
+// Allocates the next person ID from the persistent counter: the ID, or -1 (with the
+// driver's text) when it cannot.
+DbResult allocatePersonId(const DbConnection& c);
 
 // Inserts the run's person copy as a new PERSONALDATA row under a newly allocated ID.
 // 1 inserted, 0 failed (noPersonId when there was no ID to give it).
@@ -72,8 +46,8 @@ DbResult updatePerson(TestRunState& run);
 
 // Login read: 1 password matches, 8 wrong password, 9 no such user, 0 failed.
 // On 1, *upgrade tells whether the stored form should be replaced by a fresh hash.
-DbResult readLogin(const RunConnection& c, const QString& user, const QString& typedPassword,
+DbResult readLogin(const DbConnection& c, const QString& user, const QString& typedPassword,
                    bool* upgrade = nullptr);
 
 // Stores the hashed form of the new password for the user. 1 changed, 0 failed.
-DbResult updatePassword(const RunConnection& c, const QString& user, const QString& newPassword);
+DbResult updatePassword(const DbConnection& c, const QString& user, const QString& newPassword);

@@ -8,7 +8,7 @@ namespace {
 
 // The increment and the read-back on a connection in manual commit: the new ID, or the
 // failure.
-DbResult incrementCounter(const RunConnection& c)
+DbResult incrementCounter(const DbConnection& c)
 {
     db::Statement update(c.dbc);
     SQLLEN rows = 0;
@@ -23,23 +23,23 @@ DbResult incrementCounter(const RunConnection& c)
         !db::succeeded(last.bind(read, 1)) || !db::fetched(SQLFetch(read)) ||
         last.indicator == SQL_NULL_DATA)
         return dbFailure(c, read.valid() ? read.handle() : SQL_NULL_HSTMT);
-    return DbResult::of(last.value);
+    return DbResult{last.value};
 }
 
 } // namespace
 
-DbResult allocatePersonId(const RunConnection& c)
+DbResult allocatePersonId(const DbConnection& c)
 {
     if (!db::succeeded(db::setAutoCommit(c.dbc, false))) {
         DbResult failed = dbFailure(c, SQL_NULL_HSTMT);
-        failed.code = -1;
+        failed.value = -1;
         return failed;
     }
     DbResult result = incrementCounter(c);
-    if (!result.failed && !db::succeeded(db::commit(c.env, c.dbc)))
+    if (!result.hasMessage && !db::succeeded(db::commit(c.env, c.dbc)))
         result = dbFailure(c, SQL_NULL_HSTMT);
-    if (result.failed) {
-        result.code = -1;
+    if (result.hasMessage) {
+        result.value = -1;
         db::rollback(c.env, c.dbc);
     }
     db::setAutoCommit(c.dbc, true);

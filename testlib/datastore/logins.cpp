@@ -7,7 +7,7 @@ namespace {
 
 // The user's PASSWORD into *stored: code 1 a row, 9 no such user, 0 failed. The commit is
 // the caller's.
-DbResult selectStoredPassword(const RunConnection& c, const QString& user, QByteArray* stored)
+DbResult selectStoredPassword(const DbConnection& c, const QString& user, QByteArray* stored)
 {
     db::Statement stmt(c.dbc);
     if (!stmt.valid())
@@ -21,10 +21,10 @@ DbResult selectStoredPassword(const RunConnection& c, const QString& user, QByte
     const SQLRETURN rc = SQLFetch(stmt);
     if (db::fetched(rc)) {
         *stored = column.value().toUtf8();
-        return DbResult::of(1);
+        return DbResult{1};
     }
     if (rc == SQL_NO_DATA)
-        return DbResult::of(9);
+        return DbResult{9};
     return dbFailure(c, stmt);
 }
 
@@ -41,22 +41,22 @@ int comparePassword(const QByteArray& stored, const QString& typedPassword, bool
 
 } // namespace
 
-DbResult readLogin(const RunConnection& c, const QString& user, const QString& typedPassword,
+DbResult readLogin(const DbConnection& c, const QString& user, const QString& typedPassword,
                    bool* upgrade)
 {
     if (upgrade)
         *upgrade = false;
-    if (DbResult revived = reviveRunConnection(c); revived.failed)
+    if (DbResult revived = reviveRunConnection(c); revived.hasMessage)
         return revived;
     QByteArray stored;
     DbResult result = selectStoredPassword(c, user, &stored);
     db::commit(c.env, c.dbc);
-    if (result.code == 1)
-        result.code = comparePassword(stored, typedPassword, upgrade);
+    if (result.value == 1)
+        result.value = comparePassword(stored, typedPassword, upgrade);
     return result;
 }
 
-DbResult updatePassword(const RunConnection& c, const QString& user, const QString& newPassword)
+DbResult updatePassword(const DbConnection& c, const QString& user, const QString& newPassword)
 {
     const QByteArray hashed = passwordhash::hash(newPassword);
     db::Statement stmt(c.dbc);
@@ -73,5 +73,5 @@ DbResult updatePassword(const RunConnection& c, const QString& user, const QStri
     if (!db::succeeded(SQLRowCount(stmt, &rows)) || rows != 1)
         return dbFailure(c, stmt);
     db::commit(c.env, c.dbc);
-    return DbResult::of(1);
+    return DbResult{1};
 }

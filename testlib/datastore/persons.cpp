@@ -61,7 +61,7 @@ DbResult selectPersonRow(TestRunState& run)
             db::executeAndFetch(stmt, personSelect(run.personId), [&] { row.bind(stmt); })))
         return dbFailure(run, stmt);
     row.fill(run.person, run.personId, true);
-    return DbResult::of(1);
+    return DbResult{1};
 }
 
 } // namespace
@@ -85,29 +85,29 @@ DbResult insertPersonRow(TestRunState& run)
     PersonParams params(run.person);
     if (!params.bind(stmt, true) || !db::succeeded(db::execute(stmt)))
         return dbFailure(run, stmt);
-    return DbResult::of(1);
+    return DbResult{1};
 }
 
 DbResult preparePersonInsert(TestRunState& run)
 {
     run.person.EXTRA2 = 1;
     DbResult id = allocatePersonId(run);
-    if (id.code == -1) {
-        id.code = 0;
+    if (id.value == -1) {
+        id.value = 0;
         id.noPersonId = true;
         return id;
     }
-    run.person.ID = id.code;
-    return DbResult::of(1);
+    run.person.ID = id.value;
+    return DbResult{1};
 }
 
 DbResult DoInsertPD(TestRunState& run)
 {
     DbResult result = preparePersonInsert(run);
-    if (result.code != 1)
+    if (result.value != 1)
         return result;
     result = insertPersonRow(run);
-    if (!result.failed)
+    if (!result.hasMessage)
         db::commit(run.env, run.dbc);
     return result;
 }
@@ -127,5 +127,5 @@ DbResult updatePerson(TestRunState& run)
     if (!db::succeeded(db::execDirect(stmt, sql)))
         return dbFailure(run, stmt);
     db::commit(run.env, run.dbc);
-    return DbResult::of(1);
+    return DbResult{1};
 }

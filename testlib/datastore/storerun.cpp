@@ -11,9 +11,9 @@ namespace {
 DbResult insertBothRows(TestRunState& run)
 {
     DbResult result = insertPersonRow(run);
-    if (!result.failed)
+    if (!result.hasMessage)
         result = insertAnswerRow(run);
-    if (!result.failed && !db::succeeded(db::commit(run.env, run.dbc)))
+    if (!result.hasMessage && !db::succeeded(db::commit(run.env, run.dbc)))
         result = dbFailure(run, SQL_NULL_HSTMT);
     return result;
 }
@@ -25,19 +25,19 @@ DbResult storeCompletedRun(TestRunState& run)
     // A server restarted while the person answered costs nothing: the connection is made
     // again before the run is stored.
     DbResult result = reviveRunConnection(run);
-    if (!result.failed)
+    if (!result.hasMessage)
         result = preparePersonInsert(run);
-    if (result.code != 1) {
+    if (result.value != 1) {
         run.person.ID = 0;
         return result;
     }
     if (!db::succeeded(db::setAutoCommit(run.dbc, false)))
         return dbFailure(run, SQL_NULL_HSTMT);
     result = insertBothRows(run);
-    if (result.failed)
+    if (result.hasMessage)
         db::rollback(run.env, run.dbc);
     db::setAutoCommit(run.dbc, true);
-    if (result.failed) {
+    if (result.hasMessage) {
         run.person.ID = 0;
         run.personId = 0;
     }

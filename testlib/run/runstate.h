@@ -5,6 +5,7 @@
 // person dialog, the result page, the keyboard filter, the recovery file and the record
 // access; nothing else in the library holds a run.
 
+#include "dbresult.h"
 #include "records.h"
 
 #include <QByteArray>
@@ -64,13 +65,6 @@ struct RunModel {
     bool recoveryFailed = false; // a write of the recovery file failed during the run
 };
 
-// The run's database connection: the program's handles, on which every statement of the
-// library runs.
-struct RunConnection {
-    SQLHENV env = SQL_NULL_HENV;
-    SQLHDBC dbc = SQL_NULL_HDBC;
-};
-
 // The view: the windows of the run and the places drawn on them.
 struct RunView {
     // Per item (the example shares index 1) the boxes or circles as last drawn.
@@ -86,7 +80,9 @@ struct RunView {
     int screenHeight = 0;
 };
 
-struct TestRunState : RunModel, RunConnection, RunView {};
+// The run: its model, its database connection (the program's handles, on which every
+// statement of the library runs) and its view.
+struct TestRunState : RunModel, DbConnection, RunView {};
 
 // The answer string of a new run: 176 '9' characters.
 inline QByteArray freshAnswers()

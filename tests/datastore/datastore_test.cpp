@@ -50,7 +50,7 @@ class Datastore : public ::testing::TestWithParam<Engine> {
     {
         run.person = TestPersonRecord();
         run.personId = id;
-        EXPECT_EQ(readPersonRow(run).code, 1);
+        EXPECT_EQ(readPersonRow(run).value, 1);
         return run.person;
     }
 
@@ -74,7 +74,7 @@ TEST_P(Datastore, PersonTextsAreStoredAndReadBackUnchanged)
     };
     for (const QString& name : names) {
         run.person = samplePerson(name);
-        ASSERT_EQ(DoInsertPD(run).code, 1) << name.toStdString();
+        ASSERT_EQ(DoInsertPD(run).value, 1) << name.toStdString();
         const int id = run.person.ID;
         const TestPersonRecord back = readBack(id);
         EXPECT_EQ(back.ID, id);
@@ -84,7 +84,7 @@ TEST_P(Datastore, PersonTextsAreStoredAndReadBackUnchanged)
         EXPECT_EQ(back.OTHER, samplePerson(name).OTHER);
         // The remarks too, read through the same columns.
         run.person.OTHER = name;
-        ASSERT_EQ(updatePerson(run).code, 1);
+        ASSERT_EQ(updatePerson(run).value, 1);
         EXPECT_EQ(readBack(id).OTHER, name);
         EXPECT_EQ(back.SEX, 2);
         EXPECT_EQ(back.AGE, 47);
@@ -115,8 +115,8 @@ TEST_P(Datastore, PersonReadOfMissingRowReportsAndLeavesRecord)
     run.person = samplePerson(QStringLiteral("Uændret"));
     run.personId = 12345;
     const DbResult read = readPersonRow(run);
-    EXPECT_EQ(read.code, 0);
-    EXPECT_TRUE(read.failed);
+    EXPECT_EQ(read.value, 0);
+    EXPECT_TRUE(read.hasMessage);
     EXPECT_EQ(run.person.NAME, QStringLiteral("Uændret"));
     EXPECT_TRUE(takeMessages().isEmpty()) << "the record access shows nothing itself";
     show(read);
@@ -132,7 +132,7 @@ TEST_P(Datastore, AnswerReadModes)
     run.answers = "junk";
     run.highestItem = 5;
     run.storedMode = 9;
-    EXPECT_EQ(readAnswerRow(run, MissingRowExpected).code, 9);
+    EXPECT_EQ(readAnswerRow(run, MissingRowExpected).value, 9);
     EXPECT_TRUE(takeMessages().isEmpty());
     EXPECT_TRUE(run.answers.isEmpty());
     EXPECT_EQ(run.highestItem, 0);
@@ -140,15 +140,15 @@ TEST_P(Datastore, AnswerReadModes)
 
     run.answers = "junk";
     const DbResult missing = readAnswerRow(run, MissingRowIsError);
-    EXPECT_EQ(missing.code, 0);
-    EXPECT_TRUE(missing.failed);
+    EXPECT_EQ(missing.value, 0);
+    EXPECT_TRUE(missing.hasMessage);
     show(missing);
     EXPECT_EQ(takeMessages().size(), 1);
     EXPECT_TRUE(run.answers.isEmpty());
 
     ASSERT_TRUE(db->exec("INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, QUESTIONNUMBER, MODE) "
                          "VALUES (77, NULL, 12, 0)"));
-    EXPECT_EQ(readAnswerRow(run, MissingRowIsError).code, 1);
+    EXPECT_EQ(readAnswerRow(run, MissingRowIsError).value, 1);
     EXPECT_TRUE(run.answers.isEmpty());
     EXPECT_EQ(run.highestItem, 12);
     EXPECT_EQ(run.storedMode, 0);
@@ -163,13 +163,13 @@ TEST_P(Datastore, CompletedRunStoresPersonAndAnswersTogether)
     run.highestItem = 175;
     run.storedMode = 9;
     const FixedToday today(QDate(2031, 12, 31));
-    ASSERT_EQ(storeCompletedRun(run).code, 1);
+    ASSERT_EQ(storeCompletedRun(run).value, 1);
     const int id = run.person.ID;
     EXPECT_GT(id, 0);
 
     run.answers.clear();
     run.personId = id;
-    ASSERT_EQ(readAnswerRow(run, MissingRowIsError).code, 1);
+    ASSERT_EQ(readAnswerRow(run, MissingRowIsError).value, 1);
     EXPECT_EQ(run.answers.size(), kAnswerLength);
     EXPECT_EQ(run.answers[1], '1');
     EXPECT_EQ(run.answers[175], '2');
@@ -192,7 +192,7 @@ TEST_P(Datastore, FailedAnswerInsertLeavesNoPersonBehind)
     run.answers = freshAnswers();
     run.storedMode = 9;
     const DbResult stored = storeCompletedRun(run);
-    EXPECT_EQ(stored.code, 0);
+    EXPECT_EQ(stored.value, 0);
     EXPECT_TRUE(takeMessages().isEmpty()) << "the record access shows nothing itself";
     show(stored);
     const auto boxes = takeMessages();
@@ -201,7 +201,7 @@ TEST_P(Datastore, FailedAnswerInsertLeavesNoPersonBehind)
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PERSONALDATA"), "0");
     // The connection is back in automatic commit: the next statement stands on its own.
     run.person = samplePerson(QStringLiteral("Næste"));
-    EXPECT_EQ(DoInsertPD(run).code, 1);
+    EXPECT_EQ(DoInsertPD(run).value, 1);
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PERSONALDATA"), "1");
 }
 
@@ -209,23 +209,23 @@ TEST_P(Datastore, IdsAboveSmallIntegerRangeAndNeverReused)
 {
     ASSERT_TRUE(db->exec("UPDATE PERSONIDCOUNTER SET LASTID = 40000"));
     run.person = samplePerson(QStringLiteral("Stor"));
-    ASSERT_EQ(DoInsertPD(run).code, 1);
+    ASSERT_EQ(DoInsertPD(run).value, 1);
     EXPECT_EQ(run.person.ID, 40001);
     EXPECT_EQ(readBack(40001).NAME, QStringLiteral("Stor"));
     ASSERT_TRUE(db->exec("DELETE FROM PERSONALDATA"));
-    EXPECT_EQ(allocatePersonId(run).code, 40002);
+    EXPECT_EQ(allocatePersonId(run).value, 40002);
 }
 
 TEST_P(Datastore, MissingCounterGivesMinusOneAndNoPersonRow)
 {
     ASSERT_TRUE(db->exec("DROP TABLE PERSONIDCOUNTER"));
     const DbResult id = allocatePersonId(run);
-    EXPECT_EQ(id.code, -1);
+    EXPECT_EQ(id.value, -1);
     show(id);
     EXPECT_EQ(takeMessages().size(), 1);
     run.person = samplePerson(QStringLiteral("Uden ID"));
     const DbResult inserted = DoInsertPD(run);
-    EXPECT_EQ(inserted.code, 0);
+    EXPECT_EQ(inserted.value, 0);
     EXPECT_TRUE(inserted.noPersonId);
     EXPECT_TRUE(takeMessages().isEmpty()) << "the record access shows nothing itself";
     show(inserted);
@@ -249,7 +249,7 @@ TEST_P(Datastore, TwoWorkstationsNeverReceiveTheSameId)
             if (!connected[s])
                 return;
             for (int i = 0; i < kPerStation; ++i)
-                ids[s].push_back(allocatePersonId(RunConnection{env, dbc}).code);
+                ids[s].push_back(allocatePersonId(DbConnection{env, dbc}).value);
             SQLDisconnect(dbc);
             SQLFreeConnect(dbc);
             SQLFreeEnv(env);
@@ -271,10 +271,10 @@ TEST_P(Datastore, TwoWorkstationsNeverReceiveTheSameId)
 TEST_P(Datastore, PersonUpdateChangesOnlyThatRow)
 {
     run.person = samplePerson(QStringLiteral("Første"));
-    ASSERT_EQ(DoInsertPD(run).code, 1);
+    ASSERT_EQ(DoInsertPD(run).value, 1);
     const int first = run.person.ID;
     run.person = samplePerson(QStringLiteral("Anden"));
-    ASSERT_EQ(DoInsertPD(run).code, 1);
+    ASSERT_EQ(DoInsertPD(run).value, 1);
 
     run.person = readBack(first);
     run.person.NAME = QStringLiteral("Rettet; '--");
@@ -282,7 +282,7 @@ TEST_P(Datastore, PersonUpdateChangesOnlyThatRow)
     run.person.testDay = 1;
     run.person.testMonth = 12;
     run.person.testYear = 2026;
-    ASSERT_EQ(updatePerson(run).code, 1);
+    ASSERT_EQ(updatePerson(run).value, 1);
     const TestPersonRecord back = readBack(first);
     EXPECT_EQ(back.NAME, QStringLiteral("Rettet; '--"));
     EXPECT_EQ(back.AGE, 99);
@@ -313,24 +313,24 @@ TEST_P(Datastore, LoginReadAndPasswordUpdate)
         bool upgrade = true;
         const DbResult read =
             readLogin(run, QString::fromUtf8(c.user), QString::fromUtf8(c.password), &upgrade);
-        EXPECT_EQ(read.code, c.result) << c.user << " / " << c.password;
+        EXPECT_EQ(read.value, c.result) << c.user << " / " << c.password;
         if (c.result == 1) {
             EXPECT_EQ(upgrade, c.upgrade) << c.user;
         }
-        EXPECT_FALSE(read.failed) << c.user;
+        EXPECT_FALSE(read.hasMessage) << c.user;
     }
     EXPECT_TRUE(takeMessages().isEmpty());
 
-    ASSERT_EQ(updatePassword(run, QStringLiteral("o'hara"), QStringLiteral("nytæøå")).code, 1);
+    ASSERT_EQ(updatePassword(run, QStringLiteral("o'hara"), QStringLiteral("nytæøå")).value, 1);
     EXPECT_TRUE(
         db->scalar("SELECT PASSWORD FROM SEC WHERE USERID = 'o''hara'").startsWith("$argon2id$"));
-    EXPECT_EQ(readLogin(run, QStringLiteral("o'hara"), QStringLiteral("Plain9")).code, 8);
-    EXPECT_EQ(readLogin(run, QStringLiteral("o'hara"), QStringLiteral("nytæøå")).code, 1);
+    EXPECT_EQ(readLogin(run, QStringLiteral("o'hara"), QStringLiteral("Plain9")).value, 8);
+    EXPECT_EQ(readLogin(run, QStringLiteral("o'hara"), QStringLiteral("nytæøå")).value, 1);
 
     // An account removed meanwhile: the change is reported, not claimed.
     const DbResult gone = updatePassword(run, QStringLiteral("væk"), QStringLiteral("nyt123"));
-    EXPECT_EQ(gone.code, 0);
-    EXPECT_TRUE(gone.failed);
+    EXPECT_EQ(gone.value, 0);
+    EXPECT_TRUE(gone.hasMessage);
     show(gone);
     EXPECT_EQ(takeMessages().size(), 1);
 }
@@ -339,9 +339,9 @@ TEST_P(Datastore, MissingLoginTableIsReportedWithTheDriversText)
 {
     ASSERT_TRUE(db->exec("DROP TABLE SEC"));
     const DbResult read = readLogin(run, QStringLiteral("anna"), QStringLiteral("x"));
-    EXPECT_EQ(read.code, 0);
-    EXPECT_TRUE(read.driverText.contains(QStringLiteral("SEC"), Qt::CaseInsensitive))
-        << read.driverText.toStdString();
+    EXPECT_EQ(read.value, 0);
+    EXPECT_TRUE(read.message.contains(QStringLiteral("SEC"), Qt::CaseInsensitive))
+        << read.message.toStdString();
     EXPECT_TRUE(takeMessages().isEmpty()) << "the record access shows nothing itself";
     show(read);
     const auto boxes = takeMessages();
@@ -356,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, Datastore, ::testing::Values(Engine::SQLite, E
 TEST(DatastoreErrorBox, FallbackTextWhenTheDriverHasNone)
 {
     takeMessages();
-    EXPECT_EQ(showDbFailure(nullptr, DbResult::failure(QString())), 0);
+    EXPECT_EQ(showDbFailure(nullptr, DbResult{0, true, QString()}), 0);
     const auto boxes = takeMessages();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, QStringLiteral("Error i databasanrop."));
@@ -369,19 +369,19 @@ TEST(DatastoreErrorBox, TheCallerShowsTheResultInItsOwnWindow)
 {
     QWidget window;
     window.setObjectName(QStringLiteral("kalder"));
-    DbResult noId = DbResult::failure(QStringLiteral("tæller mangler"));
+    DbResult noId = DbResult{0, true, QStringLiteral("tæller mangler")};
     noId.noPersonId = true;
     const struct {
         DbResult result;
         QStringList texts;
     } cases[] = {
-        {DbResult::of(9), {}},
-        {DbResult::failure(QStringLiteral("driverens tekst")), {QStringLiteral("driverens tekst")}},
+        {DbResult{9}, {}},
+        {DbResult{0, true, QStringLiteral("driverens tekst")}, {QStringLiteral("driverens tekst")}},
         {noId, {QStringLiteral("tæller mangler"), qStr(StrCannotStorePerson)}},
     };
     takeMessages();
     for (const auto& c : cases) {
-        EXPECT_EQ(showDbFailure(&window, c.result), c.result.code);
+        EXPECT_EQ(showDbFailure(&window, c.result), c.result.value);
         QStringList texts;
         for (const auto& box : takeMessages()) {
             texts << box.text;

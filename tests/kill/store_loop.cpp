@@ -37,8 +37,8 @@ int main(int argc, char** argv)
             rs.answers[item] = "129"[random() % 3];
         rs.highestItem = 175;
         rs.storedMode = 9;
-        if (const DbResult stored = storeCompletedRun(rs); stored.code != 1) {
-            std::fprintf(stderr, "store_loop: %s\n", qPrintable(stored.driverText));
+        if (const DbResult stored = storeCompletedRun(rs); stored.value != 1) {
+            std::fprintf(stderr, "store_loop: %s\n", qPrintable(stored.message));
             return 1;
         }
         std::printf("gemt %d\n", rs.person.ID);
