@@ -19,15 +19,21 @@ void refuse(const QString& reason)
     std::fprintf(stderr, "kestrin-admin: %s\n", qPrintable(reason));
 }
 
+bool utf8Name(const QString& name)
+{
+    if (argumentIsUtf8(name))
+        return true;
+    refuse(notUtf8Reason("brugernavnet") + u' ' + adminText(7031));
+    return false;
+}
+
 // Whether the name may become an account: UTF-8, no blank or control character (a name that
 // differs from another by a blank cannot be told from it at the login), 3 to 9 characters as
 // the login reads them. Says why not.
 bool acceptableName(const QString& name)
 {
-    if (!argumentIsUtf8(name)) {
-        refuse(notUtf8Reason("brugernavnet") + u' ' + adminText(7031));
+    if (!utf8Name(name))
         return false;
-    }
     for (const QChar c : name)
         if (c.isSpace() || c.category() == QChar::Other_Control ||
             c.category() == QChar::Other_Format) {
@@ -86,40 +92,40 @@ int reportChange(const db::AccountChangeResult& r, const QString& name, int done
     return 1;
 }
 
+// Reads the new password, then makes the change with its stored form.
+template <class Change> int withNewPassword(const QString& name, int doneText, Change&& change)
+{
+    const QByteArray hashed = readPassword();
+    if (hashed.isEmpty())
+        return 2;
+    AdminConnection c;
+    if (!openCurrentDatabase(c))
+        return 1;
+    return reportChange(change(c, hashed), name, doneText, doneText);
+}
+
 int usersAdd(const QString& name)
 {
     if (!acceptableName(name))
         return 2;
-    const QByteArray hashed = readPassword();
-    if (hashed.isEmpty())
-        return 2;
-    AdminConnection c;
-    if (!openCurrentDatabase(c))
-        return 1;
-    return reportChange(db::addAccount(c.env, c.dbc, name, hashed, {}), name, 7038, 7038);
+    return withNewPassword(name, 7038, [&](AdminConnection& c, const QByteArray& hashed) {
+        return db::addAccount(c.env, c.dbc, name, hashed, {});
+    });
 }
 
 int usersReset(const QString& name)
 {
-    if (!argumentIsUtf8(name)) {
-        refuse(notUtf8Reason("brugernavnet") + u' ' + adminText(7031));
+    if (!utf8Name(name))
         return 2;
-    }
-    const QByteArray hashed = readPassword();
-    if (hashed.isEmpty())
-        return 2;
-    AdminConnection c;
-    if (!openCurrentDatabase(c))
-        return 1;
-    return reportChange(db::resetPassword(c.env, c.dbc, name, hashed, {}), name, 7039, 7039);
+    return withNewPassword(name, 7039, [&](AdminConnection& c, const QByteArray& hashed) {
+        return db::resetPassword(c.env, c.dbc, name, hashed, {});
+    });
 }
 
 int usersSetActive(const QString& name, bool active)
 {
-    if (!argumentIsUtf8(name)) {
-        refuse(notUtf8Reason("brugernavnet") + u' ' + adminText(7031));
+    if (!utf8Name(name))
         return 2;
-    }
     AdminConnection c;
     if (!openCurrentDatabase(c))
         return 1;
