@@ -1,7 +1,11 @@
 #pragma once
 // The register's rules without a window.
 
+#include "database.h"
+
 #include <QString>
+
+class QWidget;
 
 // A header click: the clicked column becomes the sort column and the direction flips,
 // whichever column was clicked.
@@ -13,4 +17,5 @@ QString personMessage(int stringId, const QString& name);
 
 // The register's backup command; it returns when its dialog is done. (The export is in
 // exportdata.h.)
-void backupDatabase();
+// `owner` owns the dialog and the boxes; the database is copied from the start-up directory.
+void backupDatabase(QWidget* owner, const DbConnection& connection, const QString& startDirectory);

@@ -237,13 +237,13 @@ void EarlierTestsScreen::command(int id)
         break;
     case CmdButton92:
     case CmdExport:
-        DoExportDialog();
+        DoExportDialog({window(), *context().connection, context().interfaceFont});
         focusList();
         QDir::setCurrent(context().startDirectory);
         break;
     case CmdButton94:
     case CmdAltS:
-        backupDatabase();
+        backupDatabase(window(), *context().connection, context().startDirectory);
         focusList();
         QDir::setCurrent(context().startDirectory);
         break;

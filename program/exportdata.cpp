@@ -1,7 +1,6 @@
 // Export of the register to a tab-separated text file.
 #include "exportdata.h"
 
-#include "appstate.h"
 #include "dberrorbox.h"
 #include "earliertests.h"
 #include "installsettings.h"
@@ -29,10 +28,10 @@ QString withName(int stringId, const QString& value)
 
 class ExportDialog : public QDialog {
   public:
-    explicit ExportDialog(QWidget* owner) : QDialog(owner)
+    explicit ExportDialog(const ExportSetup& setup) : QDialog(setup.mainWindow), m_setup(setup)
     {
         setObjectName(QStringLiteral("exportDialog"));
-        const QFont font = app().interfaceFont;
+        const QFont& font = setup.font;
         auto* text = new QLabel(pStr(38), this);
         text->setObjectName(QStringLiteral("id1009"));
         text->setWordWrap(true);
@@ -63,7 +62,7 @@ class ExportDialog : public QDialog {
         setWindowTitle(withName(5131, QStringLiteral("KESTRIN")));
 
         connect(ok, &QPushButton::clicked, this,
-                [this] { exportToChosenFile(this, selectedPositions()); });
+                [this] { exportToChosenFile(this, m_setup, selectedPositions()); });
         connect(cancel, &QPushButton::clicked, this, [this] { done(0); });
     }
 
@@ -84,6 +83,7 @@ class ExportDialog : public QDialog {
         return rows;
     }
 
+    ExportSetup m_setup;
     QListWidget* m_list = nullptr;
 };
 
@@ -101,14 +101,14 @@ QString damagedRowsText(const std::vector<int>& ids)
 
 } // namespace
 
-void DoExportDialog()
+void DoExportDialog(const ExportSetup& setup)
 {
-    ExportDialog dialog(app().mainWindow);
+    ExportDialog dialog(setup);
     dialog.exec();
 }
 
-int DoExportData(QWidget* dialog, const QList<int>& selected, QIODevice& file,
-                 exportfile::ExportResult* result)
+int DoExportData(QWidget* dialog, const ExportSetup& setup, const QList<int>& selected,
+                 QIODevice& file, exportfile::ExportResult* result)
 {
     *result = {};
     if (selected.isEmpty()) {
@@ -120,16 +120,16 @@ int DoExportData(QWidget* dialog, const QList<int>& selected, QIODevice& file,
         if (position >= 0 && position < exportfile::kGroupCount)
             groups.set(size_t(position));
 
-    ProgramState& a = app();
+    const DbConnection& c = setup.connection;
     exportfile::ExportHooks hooks;
-    hooks.showDbError = [&a](SQLHSTMT stmt) {
-        DoShowDbError(a.mainWindow, dbFailure(a.connection, stmt));
+    hooks.showDbError = [&setup](SQLHSTMT stmt) {
+        DoShowDbError(setup.mainWindow, dbFailure(setup.connection, stmt));
     };
-    hooks.scoring = programScoringContext();
+    hooks.scoring = programScoringContext(setup.mainWindow, c);
 
     // A long export shows how far it is and can be cancelled.
     std::unique_ptr<QProgressDialog> progress;
-    const long total = exportfile::countCompletedTests(a.connection.dbc);
+    const long total = exportfile::countCompletedTests(c.dbc);
     if (total >= kExportProgressFrom) {
         progress = std::make_unique<QProgressDialog>(withName(5141, QString::number(total)),
                                                      pStr(70), 0, int(total), dialog);
@@ -146,12 +146,12 @@ int DoExportData(QWidget* dialog, const QList<int>& selected, QIODevice& file,
             return !progress->wasCanceled();
         };
     }
-    *result = exportfile::exportTests(a.connection.env, a.connection.dbc, groups,
-                                      exportfile::Encoding::Windows1252, file, hooks);
+    *result = exportfile::exportTests(c.env, c.dbc, groups, exportfile::Encoding::Windows1252, file,
+                                      hooks);
     return 1;
 }
 
-void exportToChosenFile(QWidget* dialog, const QList<int>& selected)
+void exportToChosenFile(QWidget* dialog, const ExportSetup& setup, const QList<int>& selected)
 {
     const QString path = tessutil::saveFileName(dialog, {withName(5132, QStringLiteral("KESTRIN")),
                                                          QDir::currentPath(), pStr(5134),
@@ -167,7 +167,7 @@ void exportToChosenFile(QWidget* dialog, const QList<int>& selected)
         return;
     }
     exportfile::ExportResult result;
-    const int written = DoExportData(dialog, selected, *file.device(), &result);
+    const int written = DoExportData(dialog, setup, selected, *file.device(), &result);
     // Nothing was chosen to export: the file stays as it was made, empty and unopened.
     if (written != 1) {
         file.commit();

@@ -8,12 +8,18 @@
 #include "pstrings.h"
 #include "scoring.h"
 
+inline ScoringContext programScoringContext(QWidget* mainWindow, const DbConnection& connection)
+{
+    return {
+        connection.env, connection.dbc,
+        [mainWindow](const char*, const QString& resultName) { pMessage(mainWindow, resultName); },
+        [mainWindow, connection](const char*, SQLHSTMT stmt) {
+            DoShowDbError(mainWindow, dbFailure(connection, stmt));
+        }};
+}
+
+// The same with the program's own main window and connection.
 inline ScoringContext programScoringContext()
 {
-    const ProgramState& a = app();
-    return {a.connection.env, a.connection.dbc,
-            [](const char*, const QString& resultName) { pMessage(app().mainWindow, resultName); },
-            [](const char*, SQLHSTMT stmt) {
-                DoShowDbError(app().mainWindow, dbFailure(app().connection, stmt));
-            }};
+    return programScoringContext(app().mainWindow, app().connection);
 }

@@ -164,7 +164,7 @@ TEST_F(FileModes, EveryFileAndFolderUnderBothUmasksWithAndWithoutAGroup)
          [&](const Round& r) {
              const QString path = QDir(r.output).filePath(QStringLiteral("dialog.txt"));
              setNextFileAnswer(path);
-             exportToChosenFile(window, {0, 1, 2});
+             exportToChosenFile(window, {window, app().connection, app().interfaceFont}, {0, 1, 2});
              return path;
          },
          0600, 0640, true},
