@@ -30,7 +30,7 @@ int backupCommand(const QStringList& args)
     if (!connection.open())
         return 1;
     const BackupOutcome outcome =
-        DoBackupTo(connection.env, connection.dbc, QDir::currentPath(), target);
+        writeBackup(connection.env, connection.dbc, QDir::currentPath(), target);
     if (!outcome.liveFile.isEmpty()) {
         std::fprintf(stderr,
                      "kestrin-admin: backup: sikkerhedskopien kan ikke gemmes som %s: det er den "

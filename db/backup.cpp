@@ -188,8 +188,8 @@ void backuptest::setCopyWrittenHook(std::function<void(const QString& copy)> hoo
     copyWrittenHook() = std::move(hook);
 }
 
-BackupOutcome DoBackupTo(SQLHENV env, SQLHDBC dbc, const QString& databaseFolder,
-                         const QString& target)
+BackupOutcome writeBackup(SQLHENV env, SQLHDBC dbc, const QString& databaseFolder,
+                          const QString& target)
 {
     BackupOutcome outcome;
     const bool postgres = dbmsName(dbc).contains(u"PostgreSQL", Qt::CaseInsensitive);

@@ -28,8 +28,8 @@ struct BackupOutcome {
 
 // Backs up the database on the connection to `target`. `databaseFolder` is the folder the
 // installation's connection values are formed with (the start-up folder).
-BackupOutcome DoBackupTo(SQLHENV env, SQLHDBC dbc, const QString& databaseFolder,
-                         const QString& target);
+BackupOutcome writeBackup(SQLHENV env, SQLHDBC dbc, const QString& databaseFolder,
+                          const QString& target);
 
 namespace backuptest {
 // Called with the path of each SQLite copy once it is written and before it is checked, so

@@ -125,11 +125,13 @@ struct DateParam {
     SQLRETURN bind(SQLHSTMT stmt, SQLUSMALLINT number);
 };
 
-// Runs a statement text directly; true on SQL_SUCCESS (or SQL_NO_DATA for a statement
-// that touched no rows, when allowed).
+// Runs a statement text directly (SQLExecDirect) and returns the driver's result: a
+// statement that touched no rows may give SQL_NO_DATA, which only the caller can judge.
+// While the driver takes long, the wait notice is shown (tessutil::runNoticingWait).
 SQLRETURN execDirect(SQLHSTMT stmt, const QString& sql);
+// SQLPrepare of a statement text; the driver's result.
 SQLRETURN prepare(SQLHSTMT stmt, const QString& sql);
-// SQLExecute of a prepared statement.
+// SQLExecute of a prepared statement, with the wait notice as execDirect; the driver's result.
 SQLRETURN execute(SQLHSTMT stmt);
 
 // Runs a statement text directly and fetches its first row. The columns are bound (by

@@ -15,7 +15,7 @@ void backupDatabase(QWidget* owner, const DbConnection& connection, const QStrin
                 pStr(5137), pStr(5136), QStringLiteral("mdb")});
     if (path.isEmpty())
         return;
-    const BackupOutcome outcome = DoBackupTo(connection.env, connection.dbc, startDirectory, path);
+    const BackupOutcome outcome = writeBackup(connection.env, connection.dbc, startDirectory, path);
     if (outcome.ok)
         pMessage(owner, 12);
     else if (!outcome.liveFile.isEmpty())

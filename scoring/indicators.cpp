@@ -27,7 +27,7 @@ int DoFlatProfile(const ScoreRecord& r)
     return 1;
 }
 
-ValidityRemarks DoValidity(const ScoreRecord& r)
+ValidityRemarks judgeValidity(const ScoreRecord& r)
 {
     ValidityRemarks v;
     const int validity = r.iRaw[ScaleV];

@@ -72,7 +72,7 @@ void DoRawScores(ScoreRecord& record, QByteArrayView answers)
     }
 }
 
-int DoRawScoreX(const ScoreRecord& r)
+int rawScoreX(const ScoreRecord& r)
 {
     // Two thirds of scale 5 leave a fraction of 0, 1/3 or 2/3, so the rounding never meets
     // a half: a third rounds down, two thirds round up.

@@ -6,7 +6,7 @@ int scoreWithLookup(ScoreRecord& record, QByteArrayView answers, int sex, int in
 {
     record = ScoreRecord{};
     DoRawScores(record, answers);
-    record.iRaw[ScaleX] = DoRawScoreX(record);
+    record.iRaw[ScaleX] = rawScoreX(record);
     baseRatesWithLookup(record, sex, lookup);
     DoAdjustDisclosure(record, record.iRaw[ScaleX]);
     DoAdjustAD(record, inpatientStatus);

@@ -46,7 +46,7 @@ int scoreWithLookup(ScoreRecord& record, QByteArrayView answers, int sex, int in
 // Raw scores and omissions of every scale but X, and iTotalOmissions.
 void DoRawScores(ScoreRecord& record, QByteArrayView answers);
 // The disclosure raw score X from the raw scores of 1..8B (5 counted two thirds), rounded.
-int DoRawScoreX(const ScoreRecord& record);
+int rawScoreX(const ScoreRecord& record);
 
 // iBR_value 1..27 and iUnadjustedBR_value 4..27 (entries whose lookup fails keep their 0).
 void DoBaseRates(ScoreRecord& record, int sex, const ScoringContext& context);
@@ -99,4 +99,4 @@ struct ValidityRemarks {
     bool cautionZ = false;             // final BR of Z > 75: a caution only
     Verdict verdict = Verdict::Valid;
 };
-ValidityRemarks DoValidity(const ScoreRecord& record);
+ValidityRemarks judgeValidity(const ScoreRecord& record);

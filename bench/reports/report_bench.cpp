@@ -35,7 +35,7 @@ QByteArray reportPdf(const DemoPerson& d, const QByteArray& selection)
         QPdfWriter writer(&buffer);
         setUpWriter(writer);
         QPainter painter(&writer);
-        DoReportJob(painter, d.person, d.scores, d.answers, selection, kPrintDate);
+        drawReport(painter, d.person, d.scores, d.answers, selection, kPrintDate);
     }
     return buffer.data();
 }

@@ -44,7 +44,7 @@ void appendScoreLine(std::string& out, int id, const ScoreRecord& r)
         appendNumber(out, v);
 
     // The verdict and the reasons that apply ("-" when none), cautions included.
-    const ValidityRemarks v = DoValidity(r);
+    const ValidityRemarks v = judgeValidity(r);
     out += v.verdict == Verdict::Invalid    ? "invalid"
            : v.verdict == Verdict::Doubtful ? "doubtful"
                                             : "valid";

@@ -3,14 +3,14 @@
 //
 // A section is one function
 //
-//     int DoSomeSection(ReportContext& ctx, int top);
+//     int someSection(ReportContext& ctx, int top);
 //
-// registered under its number in the table of sections.cpp. It draws onto ctx.dc, which is
-// a printed page (the print job, kestrin-admin report) or the viewer's client area, in
-// logical units: 800 across a printed page, the window's pixels on the screen. It starts at
-// y = top (the print job passes the y below the person header; the viewer passes
-// -12 x scroll position plus the section's viewer offset) and writes from x = ctx.left
-// (50) within ctx.right where it takes a right bound (750 on paper, 600 in the viewer).
+// (such as DoProfileSection or severeSyndromeSection) registered under its number in the table of
+// sections.cpp. It draws onto ctx.dc, which is a printed page (the print job, kestrin-admin report)
+// or the viewer's client area, in logical units: 800 across a printed page, the window's pixels on
+// the screen. It starts at y = top (the print job passes the y below the person header; the viewer
+// passes -12 x scroll position plus the section's viewer offset) and writes from x = ctx.left (50)
+// within ctx.right where it takes a right bound (750 on paper, 600 in the viewer).
 //
 // - Device kind: ctx.printer() tells a printed page from the screen; it decides the fonts,
 //   the page breaks and the return value.

@@ -196,7 +196,7 @@ void drawReportBitmapCentred(DeviceContext& dc, int x, int y, int id)
 int DoValidityRemarks(DeviceContext& dc, const ScoreRecord& scores, int x, int y,
                       const QString& face, bool draw)
 {
-    const ValidityRemarks v = DoValidity(scores);
+    const ValidityRemarks v = judgeValidity(scores);
     int remarks[4];
     int count = 0;
     if (v.tooManyOmissions)

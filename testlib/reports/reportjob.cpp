@@ -24,8 +24,8 @@ QByteArray selectionOf(std::initializer_list<int> sections)
     return selection;
 }
 
-int DoReportJob(QPainter& painter, const TestPersonRecord& person, const ScoreRecord& scores,
-                QByteArrayView answers, QByteArrayView selection, QDate printDate)
+int drawReport(QPainter& painter, const TestPersonRecord& person, const ScoreRecord& scores,
+               QByteArrayView answers, QByteArrayView selection, QDate printDate)
 {
     tessutil::DeviceContext dc(painter);
     PageFrame frame(dc, person, printDate.isValid() ? printDate : QDate::currentDate());
@@ -78,7 +78,7 @@ int writeReportPdf(const QString& path, const TestPersonRecord& person, const Sc
         QPainter painter;
         if (!painter.begin(&writer))
             return failed(qStr(StrPdfNotStarted));
-        drawn = DoReportJob(painter, person, scores, answers, selection, printDate);
+        drawn = drawReport(painter, person, scores, answers, selection, printDate);
         painter.end();
     }
     if (drawn != 1)

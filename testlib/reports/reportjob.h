@@ -21,8 +21,8 @@ QByteArray selectionOf(std::initializer_list<int> sections);
 // Draws the report. Sections without a routine are passed by. printDate is the date of each
 // page header (today when not valid). Returns 1 when every page was drawn, 0 when a page
 // could not be started (what was drawn stays; the caller ends the document as usual).
-int DoReportJob(QPainter& painter, const TestPersonRecord& person, const ScoreRecord& scores,
-                QByteArrayView answers, QByteArrayView selection, QDate printDate = QDate());
+int drawReport(QPainter& painter, const TestPersonRecord& person, const ScoreRecord& scores,
+               QByteArrayView answers, QByteArrayView selection, QDate printDate = QDate());
 
 // The report as a PDF file of A4 portrait pages (the logical page spans the paper's width).
 // The file appears under its name only when it is complete: it is written to a temporary

@@ -130,7 +130,7 @@ int printReportOn(const PrintTarget& target, QWidget* messageOwner, QByteArrayVi
         qMessage(messageOwner, TxtStartFailed);
         return 0;
     }
-    DoReportJob(painter, person, scores, answers, selection);
+    drawReport(painter, person, scores, answers, selection);
     const bool ended = painter.end();
     if (!pdf)
         return ended ? 1 : 0;

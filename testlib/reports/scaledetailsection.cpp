@@ -272,22 +272,22 @@ int DoScaleDetailSection(ReportContext& ctx, int section, int top)
     return draw.printer ? y : (y - top - 24) / kScrollLine;
 }
 
-int DoPersonalityPatternSection(ReportContext& ctx, int top)
+int personalityPatternSection(ReportContext& ctx, int top)
 {
     return DoScaleDetailSection(ctx, 4, top);
 }
 
-int DoSeverePersonalitySection(ReportContext& ctx, int top)
+int severePersonalitySection(ReportContext& ctx, int top)
 {
     return DoScaleDetailSection(ctx, 5, top);
 }
 
-int DoModerateSyndromeSection(ReportContext& ctx, int top)
+int moderateSyndromeSection(ReportContext& ctx, int top)
 {
     return DoScaleDetailSection(ctx, 6, top);
 }
 
-int DoSevereSyndromeSection(ReportContext& ctx, int top)
+int severeSyndromeSection(ReportContext& ctx, int top)
 {
     return DoScaleDetailSection(ctx, 7, top);
 }

@@ -56,7 +56,7 @@ bool detailBreaksBeforeItem(int y);
 // Draws detail section 4..7 from top, breaking pages on paper; on paper returns the y below
 // it (0 when a page could not be started), on the screen (final y - top - 24) / 12.
 int DoScaleDetailSection(ReportContext& ctx, int section, int top);
-int DoPersonalityPatternSection(ReportContext& ctx, int top); // 4
-int DoSeverePersonalitySection(ReportContext& ctx, int top);  // 5
-int DoModerateSyndromeSection(ReportContext& ctx, int top);   // 6
-int DoSevereSyndromeSection(ReportContext& ctx, int top);     // 7
+int personalityPatternSection(ReportContext& ctx, int top); // 4
+int severePersonalitySection(ReportContext& ctx, int top);  // 5
+int moderateSyndromeSection(ReportContext& ctx, int top);   // 6
+int severeSyndromeSection(ReportContext& ctx, int top);     // 7

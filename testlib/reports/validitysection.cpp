@@ -37,7 +37,7 @@ ValidityContent validityContent(const ScoreRecord& r)
     c.omissions = r.iTotalOmissions;
     // The notes follow the validity rules; only which side of the disclosure range X
     // left is read from the raw score.
-    const ValidityRemarks v = DoValidity(r);
+    const ValidityRemarks v = judgeValidity(r);
     c.omissionNoteId = v.tooManyOmissions ? TxtInvalidOmissions : TxtNoteOmissions;
 
     int notes[4] = {TxtNoteValidity, TxtNoteDisclosure, TxtNoteAttention, TxtNoteAttention};

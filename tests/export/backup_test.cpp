@@ -109,7 +109,7 @@ TEST(Backup, ACopyTakenDuringWritesHoldsEveryCommittedPerson)
     Writer writer(database);
     const int before = waitForWrites(*db);
     ASSERT_GT(before, 0);
-    const BackupOutcome outcome = DoBackupTo(db->env(), db->dbc(), db->folder(), copy);
+    const BackupOutcome outcome = writeBackup(db->env(), db->dbc(), db->folder(), copy);
     ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
     EXPECT_TRUE(writer.running()) << "the writer ended before the backup; make it longer";
     const QStringList seen = inspect(copy, 1000 + before).split(u'|');
@@ -141,7 +141,7 @@ TEST(Backup, ATargetThatCannotBeWrittenIsReportedAndNothingIsLeft)
     plain.close();
     for (const QString& path : {target.filePath(QStringLiteral("missing/b.mdb")),
                                 target.filePath(QStringLiteral("file/b.mdb")), target.path()}) {
-        const BackupOutcome outcome = DoBackupTo(db->env(), db->dbc(), db->folder(), path);
+        const BackupOutcome outcome = writeBackup(db->env(), db->dbc(), db->folder(), path);
         EXPECT_FALSE(outcome.ok) << path.toStdString();
         EXPECT_FALSE(outcome.error.isEmpty());
     }
@@ -149,7 +149,7 @@ TEST(Backup, ATargetThatCannotBeWrittenIsReportedAndNothingIsLeft)
               QStringList{QStringLiteral("file")});
     // A path with quotes and semicolons is a file name, nothing more.
     const QString odd = target.filePath(QStringLiteral("a'; DROP TABLE SEC; --.mdb"));
-    const BackupOutcome outcome = DoBackupTo(db->env(), db->dbc(), db->folder(), odd);
+    const BackupOutcome outcome = writeBackup(db->env(), db->dbc(), db->folder(), odd);
     ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
     EXPECT_TRUE(inspect(odd).startsWith(QStringLiteral("ok|")));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM SEC")), QStringLiteral("0"));
@@ -204,7 +204,7 @@ TEST(Backup, ATargetThatIsTheDatabaseOrItsWorkgroupFileIsRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target.toStdString());
-        const BackupOutcome outcome = DoBackupTo(db->env(), db->dbc(), db->folder(), c.target);
+        const BackupOutcome outcome = writeBackup(db->env(), db->dbc(), db->folder(), c.target);
         EXPECT_FALSE(outcome.ok);
         EXPECT_EQ(fileIdentity(outcome.liveFile), fileIdentity(c.live))
             << outcome.liveFile.toStdString();
@@ -282,7 +282,7 @@ TEST(Backup, ACopyThatFailsItsCheckNeverReplacesTheEarlierBackup)
             damage.apply(path);
             damaged = true;
         });
-        const BackupOutcome outcome = DoBackupTo(db->env(), db->dbc(), db->folder(), copy);
+        const BackupOutcome outcome = writeBackup(db->env(), db->dbc(), db->folder(), copy);
         backuptest::setCopyWrittenHook({});
         EXPECT_TRUE(damaged);
         EXPECT_FALSE(outcome.ok);
@@ -293,7 +293,7 @@ TEST(Backup, ACopyThatFailsItsCheckNeverReplacesTheEarlierBackup)
         EXPECT_EQ(entries(target.path()), QStringList{QStringLiteral("KESTRIN_backup.mdb")});
     }
     // Undamaged, the same copy passes and takes the name.
-    const BackupOutcome outcome = DoBackupTo(db->env(), db->dbc(), db->folder(), copy);
+    const BackupOutcome outcome = writeBackup(db->env(), db->dbc(), db->folder(), copy);
     ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
     EXPECT_EQ(inspect(copy, 1000), QStringLiteral("ok|300|300"));
 }
@@ -391,11 +391,11 @@ TEST(Backup, APostgreSQLArchiveRestoresIntoAnEmptyDatabase)
     EXPECT_NE(refused.code, 0);
     EXPECT_FALSE(QFile::exists(failed));
     db->install();
-    const BackupOutcome outcome = DoBackupTo(db->env(), db->dbc(), db->folder(), failed);
+    const BackupOutcome outcome = writeBackup(db->env(), db->dbc(), db->folder(), failed);
     EXPECT_TRUE(outcome.ok) << outcome.error.toStdString();
     setInstallSettings(db->connectionTemplate(), QStringLiteral("kestrin"),
                        QStringLiteral("wrong password"));
-    const BackupOutcome refusedInProcess = DoBackupTo(db->env(), db->dbc(), db->folder(), failed);
+    const BackupOutcome refusedInProcess = writeBackup(db->env(), db->dbc(), db->folder(), failed);
     EXPECT_FALSE(refusedInProcess.ok);
     EXPECT_TRUE(refusedInProcess.error.contains(QStringLiteral("password")))
         << refusedInProcess.error.toStdString();

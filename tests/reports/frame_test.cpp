@@ -141,8 +141,7 @@ TEST_F(ReportFrame, NewPageFailsOnADeviceWithoutPages)
     QImage other(800, 1132, QImage::Format_RGB32);
     QPainter onImage(&other);
     EXPECT_EQ(
-        DoReportJob(onImage, person, validScores(), someAnswers(), selectionOf({1}), kPrintDate),
-        0);
+        drawReport(onImage, person, validScores(), someAnswers(), selectionOf({1}), kPrintDate), 0);
 }
 
 TEST_F(ReportFrame, SectionBreakContinuesOnANumberedPage)

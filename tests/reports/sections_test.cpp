@@ -592,7 +592,7 @@ TEST_F(ReportSections, DetailItemsLowOnThePageContinueOnTheNext)
     // item whose top lies below 950 moves to the next page.
     const PdfPages pdf = printFramed(
         dir.filePath(QStringLiteral("low.pdf")), testPerson(), validScores(), answersOf('1'),
-        [](ReportContext& ctx, int) { EXPECT_GT(DoSeverePersonalitySection(ctx, 700), 0); });
+        [](ReportContext& ctx, int) { EXPECT_GT(severePersonalitySection(ctx, 700), 0); });
     ASSERT_GE(pdf.pages, 2);
     EXPECT_TRUE(pdf.text(1).contains(QStringLiteral("Skizotypal (Skala S)")));
     EXPECT_TRUE(pdf.text(2).startsWith(QStringLiteral("KESTRIN™")));
@@ -630,7 +630,7 @@ TEST_F(ReportSections, DetailScaleGoingOnToANewPageOpensItWithItsTitle)
         return int(QString::fromUtf8(p.readAllStandardOutput()).count(bold));
     };
     int goingOn = 0;
-    for (auto section : {DoPersonalityPatternSection, DoModerateSyndromeSection})
+    for (auto section : {personalityPatternSection, moderateSyndromeSection})
         for (int start = 560; start <= 760; start += 8) {
             SCOPED_TRACE(start);
             const QString path = dir.filePath(QStringLiteral("start.pdf"));
@@ -647,7 +647,7 @@ TEST_F(ReportSections, DetailScaleGoingOnToANewPageOpensItWithItsTitle)
 
 TEST_F(ReportSections, DetailScreenLines)
 {
-    for (auto section : {DoPersonalityPatternSection, DoSevereSyndromeSection}) {
+    for (auto section : {personalityPatternSection, severeSyndromeSection}) {
         const auto [lines, ink] = onScreen(validScores(), answersOf('1'), section);
         // (final y - top - 24) / 12, the final y 30 below the last item's line.
         expectScreenLines(lines, 10 + 24, ink + 30);

@@ -93,7 +93,7 @@ void expectRowIs(const Row& row, int id, const ScoreRecord& r)
         {"iFlatProfile", r.iFlatProfile}};
     for (const auto& [name, v] : fields)
         EXPECT_EQ(value(row, QLatin1String(name)), v) << name;
-    const Verdict verdict = DoValidity(r).verdict;
+    const Verdict verdict = judgeValidity(r).verdict;
     EXPECT_EQ(row.at(QStringLiteral("VALIDITY")),
               verdict == Verdict::Invalid    ? QStringLiteral("invalid")
               : verdict == Verdict::Doubtful ? QStringLiteral("doubtful")

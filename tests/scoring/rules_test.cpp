@@ -18,7 +18,7 @@ ScoreRecord raw(const QByteArray& answers)
 {
     ScoreRecord r;
     DoRawScores(r, answers);
-    r.iRaw[ScaleX] = DoRawScoreX(r);
+    r.iRaw[ScaleX] = rawScoreX(r);
     return r;
 }
 
@@ -130,7 +130,7 @@ TEST(RawScores, DisclosureScoreCountsTwoThirdsOfScaleFive)
             rest -= r.iRaw[scale];
         }
         r.iRaw[ScaleV] = r.iRaw[ScaleY] = r.iRaw[ScaleS] = 50; // not part of X
-        EXPECT_EQ(DoRawScoreX(r), c.x) << c.raw5 << " + " << c.others;
+        EXPECT_EQ(rawScoreX(r), c.x) << c.raw5 << " + " << c.others;
     }
 }
 
@@ -539,7 +539,7 @@ TEST(Validity, EachRuleOnBothSidesOfItsBoundary)
         r.iFlatProfile = c.flat;
         r.iBR_value[ScaleY] = c.y;
         r.iBR_value[ScaleZ] = c.z;
-        const ValidityRemarks v = DoValidity(r);
+        const ValidityRemarks v = judgeValidity(r);
         EXPECT_EQ(v.verdict, c.verdict);
         EXPECT_EQ(v.tooManyOmissions, c.omissions > 11);
         EXPECT_EQ(v.validityInvalid, c.v >= 2);
