@@ -37,18 +37,8 @@ bool recordAdminAction(AdminConnection& c, db::AuditAction action, int personId,
     return r.ok;
 }
 
-int recordAdminCommand(const QString& command, const QStringList& args)
+bool openRecorded(AdminConnection& c, const QString& command, const QStringList& args, int personId)
 {
-    // Help runs nothing and needs no database.
-    if (args.contains(QStringLiteral("-h")) || args.contains(QStringLiteral("--help")))
-        return 0;
-    AdminConnection c;
-    if (!openCurrentDatabase(c))
-        return 1;
-    bool numeric = false;
-    const int person = command == u"report" && !args.isEmpty() ? args.first().toInt(&numeric) : 0;
-    return recordAdminAction(c, db::AuditAction::AdminCommand, numeric ? person : 0,
-                             (QStringList{command} + args).join(u' '))
-               ? 0
-               : 1;
+    return openCurrentDatabase(c) && recordAdminAction(c, db::AuditAction::AdminCommand, personId,
+                                                       (QStringList{command} + args).join(u' '));
 }

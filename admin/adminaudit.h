@@ -23,7 +23,9 @@ bool openCurrentDatabase(AdminConnection& c);
 bool recordAdminAction(AdminConnection& c, db::AuditAction action, int personId,
                        const QString& detail);
 
-// The record the dispatcher writes before a command that reads or changes data (report,
-// export, backup) runs: its words as the detail, the person ID of a report. 0 to run it,
-// else the exit code to end with.
-int recordAdminCommand(const QString& command, const QStringList& args);
+// Opens the installation's connection for a command that reads or changes a person's data
+// (report, export, backup), once its arguments are found right, and records the command with
+// its words as the detail and the person ID it concerns (0: none). False after a message: the
+// command then does nothing.
+bool openRecorded(AdminConnection& c, const QString& command, const QStringList& args,
+                  int personId = 0);

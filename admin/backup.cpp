@@ -4,6 +4,7 @@
 //
 // Exit codes: 0 written; 1 the backup failed (FILE untouched); 2 wrong arguments.
 #include "backup.h"
+#include "adminaudit.h"
 #include "admincommands.h"
 #include "commandline.h"
 #include "connection.h"
@@ -27,7 +28,7 @@ int backupCommand(const QStringList& args)
     const QString target = line.arguments().first();
 
     AdminConnection connection;
-    if (!connection.open())
+    if (!openRecorded(connection, QStringLiteral("backup"), args))
         return 1;
     const BackupOutcome outcome =
         writeBackup(connection.env, connection.dbc, QDir::currentPath(), target);

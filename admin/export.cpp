@@ -6,6 +6,7 @@
 // Exit codes: 0 written; 4 written, but rows whose stored answers are damaged were left out
 // (each named on standard error) or a norm lookup failed (those base rates are 0 before the
 // adjustments); 1 the database or the output failed (FILE untouched); 2 wrong arguments.
+#include "adminaudit.h"
 #include "admincommands.h"
 #include "commandline.h"
 #include "connection.h"
@@ -104,7 +105,7 @@ int exportCommand(const QStringList& args)
         return wrong("--encoding skal være cp1252 eller utf-8.");
 
     AdminConnection connection;
-    if (!connection.open())
+    if (!openRecorded(connection, QStringLiteral("export"), args))
         return 1;
 
     // Without -o, and with -o -, the export goes to standard output.

@@ -9,6 +9,7 @@
 // Exit codes: 0 written; 1 the person, the completed test, the database or the output file
 // failed (nothing is left under the file's name); 2 wrong arguments; 4 a norm lookup
 // failed (no report is written, its numbers would be wrong).
+#include "adminaudit.h"
 #include "admincommands.h"
 #include "commandline.h"
 #include "connection.h"
@@ -172,7 +173,7 @@ int reportCommand(const QStringList& args)
         return fail(2, error);
 
     AdminConnection connection;
-    if (!connection.open())
+    if (!openRecorded(connection, QStringLiteral("report"), args, id))
         return 1;
     TestPersonRecord person;
     const int personRead = readPerson(connection, id, &person);

@@ -1,6 +1,7 @@
 #include "accounts.h"
 
 #include "passwordhash.h"
+#include "schemaupgrade.h"
 #include "transaction.h"
 
 #include <QDateTime>
@@ -219,6 +220,21 @@ AuditResult recordLogin(SQLHENV env, SQLHDBC dbc, const QString& user)
         &result.diagnostic);
     result.ok = transaction.finish(ok, &result.diagnostic);
     return result;
+}
+
+ActiveCheck accountActive(SQLHENV env, SQLHDBC dbc, const QString& user)
+{
+    ActiveCheck check;
+    const AccountLookup lookup = lookUp(env, dbc, user);
+    if (lookup.ok) {
+        check.ok = true;
+        check.active = !lookup.found || lookup.account.active;
+    } else if (!hasAccountColumns(dbc)) {
+        check.ok = true;
+    } else {
+        check.diagnostic = lookup.diagnostic;
+    }
+    return check;
 }
 
 } // namespace db

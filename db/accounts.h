@@ -70,4 +70,13 @@ AccountChangeResult setAccountActive(SQLHENV env, SQLHDBC dbc, const QString& us
 // Sets LASTLOGIN of the account to now (UTC), in the caller's transaction when there is one.
 AuditResult recordLogin(SQLHENV env, SQLHDBC dbc, const QString& user);
 
+// Whether the account may log in, asked by the login once the password matched: not when it
+// is disabled. A database of the earlier version, without the column, disables no one.
+struct ActiveCheck {
+    bool ok = false; // the question could be answered; else the diagnostic
+    bool active = true;
+    Diagnostic diagnostic;
+};
+ActiveCheck accountActive(SQLHENV env, SQLHDBC dbc, const QString& user);
+
 } // namespace db

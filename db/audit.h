@@ -15,6 +15,7 @@
 // transaction-scoped advisory lock (which needs no right on any table), on SQLite by taking
 // the database's write lock before the chain's last row is read.
 
+#include "dbresult.h"
 #include "odbc.h"
 
 #include <QByteArray>
@@ -73,6 +74,13 @@ struct AuditResult {
 // caller's transaction, the caller must roll back: its action is then not recorded and must
 // not stand.
 AuditResult appendAudit(SQLHENV env, SQLHDBC dbc, const AuditEntry& entry);
+
+// The result as a screen shows a statement's result (dbresult.h): the driver's message of a
+// failed append.
+inline DbResult asDbResult(const AuditResult& r)
+{
+    return r.ok ? DbResult{1} : DbResult{0, true, r.diagnostic.message};
+}
 
 // The host name and the operating-system account that appendAudit() records; a test may set
 // others for this process (empty values: the system's again).

@@ -29,10 +29,6 @@ bool answers(SQLHDBC dbc, const char* sql)
     return fetched(rc) || rc == SQL_NO_DATA;
 }
 
-bool accountColumnsExist(SQLHDBC dbc)
-{
-    return answers(dbc, "SELECT ACTIVE, LASTLOGIN FROM SEC WHERE 1 = 0");
-}
 bool auditTableExists(SQLHDBC dbc)
 {
     return answers(dbc, "SELECT SEQ, HASH FROM AUDITLOG WHERE 1 = 0");
@@ -75,15 +71,20 @@ QStringList schemaAdditions()
     return listOf(kAccountColumns) + listOf(kAuditTable);
 }
 
+bool hasAccountColumns(SQLHDBC dbc)
+{
+    return answers(dbc, "SELECT ACTIVE, LASTLOGIN FROM SEC WHERE 1 = 0");
+}
+
 bool schemaIsCurrent(SQLHDBC dbc)
 {
-    return accountColumnsExist(dbc) && auditTableExists(dbc);
+    return hasAccountColumns(dbc) && auditTableExists(dbc);
 }
 
 SchemaResult upgradeSchema(SQLHENV env, SQLHDBC dbc, const QString& leader)
 {
     SchemaResult result;
-    const bool columns = accountColumnsExist(dbc), table = auditTableExists(dbc);
+    const bool columns = hasAccountColumns(dbc), table = auditTableExists(dbc);
     if (columns && table) {
         result.ok = true;
         return result;

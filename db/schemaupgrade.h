@@ -27,6 +27,8 @@ struct SchemaResult {
 
 // Whether the database already has this version's columns and tables.
 bool schemaIsCurrent(SQLHDBC dbc);
+// Whether SEC has this version's columns ACTIVE and LASTLOGIN.
+bool hasAccountColumns(SQLHDBC dbc);
 
 // Adds what is missing, in one transaction with an audit row SCHEMA_UPGRADED by `leader`
 // (nothing when the database is current). Two workstations upgrading at once are both

@@ -1,4 +1,5 @@
 // SEC: login read and password update.
+#include "accounts.h"
 #include "datastore.h"
 #include "odbc.h"
 #include "passwordhash.h"
@@ -53,6 +54,21 @@ DbResult readLogin(const DbConnection& c, const QString& user, const QString& ty
     db::commit(c.env, c.dbc);
     if (result.value == 1)
         result.value = comparePassword(stored, typedPassword, upgrade);
+    if (result.value != 1)
+        return result;
+    // A disabled account is refused as a wrong password is, so that a name cannot be probed.
+    const db::ActiveCheck active = db::accountActive(c.env, c.dbc, user);
+    db::commit(c.env, c.dbc);
+    if (!active.ok)
+        return DbResult{0, true, active.diagnostic.message};
+    if (!active.active) {
+        if (upgrade)
+            *upgrade = false;
+        return DbResult{8};
+    }
+    // The last login, which "kestrin-admin users list" shows; a database of the earlier
+    // version has no place for it.
+    db::recordLogin(c.env, c.dbc, user);
     return result;
 }
 

@@ -342,7 +342,8 @@ TEST(Upgrade, InitUpgradeAndFirstUseKeepEveryRow)
     }
 }
 
-// report, export and backup are recorded before they run, with their words; help is not.
+// report, export and backup are recorded before they read anything, with their words; help
+// and wrong arguments are not.
 TEST(Audit, TheToolsCommandsOnPersonsDataAreRecorded)
 {
     auto db = installation();
@@ -352,6 +353,7 @@ TEST(Audit, TheToolsCommandsOnPersonsDataAreRecorded)
     EXPECT_EQ(runAdmin(db->folder(), {"export", "-o", "e.txt"}).code, 0);
     EXPECT_EQ(runAdmin(db->folder(), {"report", "99", "-o", "r.pdf"}, {}, options).code, 1);
     EXPECT_EQ(runAdmin(db->folder(), {"backup", "--help"}).code, 0);
+    EXPECT_EQ(runAdmin(db->folder(), {"export", "--groups=11"}).code, 2);
     EXPECT_EQ(auditActions(*db),
               QStringList({"ADMIN_COMMAND export -o e.txt", "ADMIN_COMMAND report 99 -o r.pdf"}));
     EXPECT_EQ(db->scalar("SELECT PERSON_ID FROM AUDITLOG WHERE SEQ = 2"), u"99");

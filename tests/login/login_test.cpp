@@ -13,6 +13,7 @@
 #include "testrunwindow.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -202,6 +203,37 @@ TEST_P(Login, RefusalsShowTheirMessageAndFocusTheirField)
     EXPECT_FALSE(session.loginOpen);
     EXPECT_TRUE(takeMessages().isEmpty());
     EXPECT_EQ(stored(QStringLiteral("o'hara")), "Plain9"); // refused logins change nothing
+}
+
+// A disabled test leader is refused as a wrong password is, whatever the password typed, so
+// that a name cannot be probed; enabled again, the leader logs in, and the login is noted as
+// the account's last. A database of the earlier version, without the column, refuses no one
+// for it.
+TEST_P(Login, ADisabledLeaderIsRefusedAsAWrongPassword)
+{
+    ASSERT_TRUE(db->exec("UPDATE SEC SET ACTIVE = 0 WHERE USERID = 'anna'"));
+    int result = run([&](Driver& d) {
+        for (const char* password : {"hemmelig", "forkert"}) {
+            d.login(QStringLiteral("anna"), QString::fromLatin1(password));
+            expectMessage(889, password);
+            EXPECT_EQ(d.focusId(), CtlPassword) << password;
+            ASSERT_TRUE(d.open()) << password;
+        }
+        ASSERT_TRUE(db->exec("UPDATE SEC SET ACTIVE = 1 WHERE USERID = 'anna'"));
+        d.login(QStringLiteral("anna"), QStringLiteral("hemmelig"));
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(takeMessages().isEmpty());
+    EXPECT_TRUE(db->scalar("SELECT LASTLOGIN FROM SEC WHERE USERID = 'anna'")
+                    .startsWith(QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate)));
+    EXPECT_EQ(db->scalar("SELECT LASTLOGIN FROM SEC WHERE USERID = 'bob'"), QString());
+
+    for (const char* column : {"ACTIVE", "LASTLOGIN"})
+        ASSERT_TRUE(
+            db->exec(QStringLiteral("ALTER TABLE SEC DROP COLUMN %1").arg(QLatin1String(column))));
+    result = run([&](Driver& d) { d.login(QStringLiteral("anna"), QStringLiteral("hemmelig")); });
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(takeMessages().isEmpty());
 }
 
 // The export opens the same dialog on the program's handles: a login there succeeds, and a
