@@ -180,61 +180,84 @@ void settleTargetItem(RunModel& m)
         m.currentItem = m.targetItem;
 }
 
-PageEffects questionnaireCommand(RunModel& m, int id, const AnswerBoxes& boxes, RunServices& s)
+namespace {
+
+// Mode 1: the instructions (page 1) and the example (page 2).
+PageEffects instructionsCommand(RunModel& m, int id, const AnswerBoxes& boxes, RunServices& s)
 {
     PageEffects e;
-    switch (m.windowMode) {
-    case ModeInstructions:
-        if (m.page == 1) {
-            if (leaves(id) && s.login())
-                e.endRun = 0;
-            else if (id == CmdContinue) {
-                m.page = 2;
-                e.redraw = true;
-            }
-        } else {
-            if (leaves(id)) {
-                m.page = 1;
-                e.redraw = true;
-            } else if (id == CmdContinue) {
-                if (m.exampleAnswers[1] == kAnswerNone)
-                    s.message(894, tessutil::MsgOk);
-                else
-                    e = enterItems(m);
-            } else if (id == CmdAnswerTrue) {
-                e = answerExample(m, exampleKeyPoint(boxes.trueBox), boxes);
-            } else if (id == CmdAnswerFalse) {
-                e = answerExample(m, exampleKeyPoint(boxes.falseBox), boxes);
-            }
+    if (m.page == 1) {
+        if (leaves(id) && s.login())
+            e.endRun = 0;
+        else if (id == CmdContinue) {
+            m.page = 2;
+            e.redraw = true;
         }
-        break;
-    case ModeItems:
-        if (id == CmdOk || id == CmdNext)
-            e = next(m, s);
-        else if (leaves(id))
-            e = back(m);
-        else if (id == CmdHelp) {
-            m.taskSwitchLock = false;
-            e = enterInstructions(m);
-        } else if (id == CmdAnswerTrue)
-            e = answerItem(m, itemKeyPoint(boxes.trueBox), boxes);
-        else if (id == CmdAnswerFalse)
-            e = answerItem(m, itemKeyPoint(boxes.falseBox), boxes);
-        break;
-    case ModeFinish:
-        if (leaves(id) && s.login()) {
-            e.endRun = 1;
-        } else if (id == CmdContinue && s.login()) {
-            m.taskSwitchLock = false;
-            m.windowMode = ModeResult;
-            e.enteredMode = true;
-            e.placeParent = true;
-        }
-        break;
-    default:
-        break;
+        return e;
+    }
+    if (leaves(id)) {
+        m.page = 1;
+        e.redraw = true;
+    } else if (id == CmdContinue) {
+        if (m.exampleAnswers[1] == kAnswerNone)
+            s.message(894, tessutil::MsgOk);
+        else
+            e = enterItems(m);
+    } else if (id == CmdAnswerTrue) {
+        e = answerExample(m, exampleKeyPoint(boxes.trueBox), boxes);
+    } else if (id == CmdAnswerFalse) {
+        e = answerExample(m, exampleKeyPoint(boxes.falseBox), boxes);
     }
     return e;
+}
+
+// Mode 2: the items one at a time.
+PageEffects itemsCommand(RunModel& m, int id, const AnswerBoxes& boxes, RunServices& s)
+{
+    if (id == CmdOk || id == CmdNext)
+        return next(m, s);
+    if (leaves(id))
+        return back(m);
+    if (id == CmdHelp) {
+        m.taskSwitchLock = false;
+        return enterInstructions(m);
+    }
+    if (id == CmdAnswerTrue)
+        return answerItem(m, itemKeyPoint(boxes.trueBox), boxes);
+    if (id == CmdAnswerFalse)
+        return answerItem(m, itemKeyPoint(boxes.falseBox), boxes);
+    return {};
+}
+
+// Mode 4: the finish page, left after the test leader's login.
+PageEffects finishCommand(RunModel& m, int id, RunServices& s)
+{
+    PageEffects e;
+    if (leaves(id) && s.login()) {
+        e.endRun = 1;
+    } else if (id == CmdContinue && s.login()) {
+        m.taskSwitchLock = false;
+        m.windowMode = ModeResult;
+        e.enteredMode = true;
+        e.placeParent = true;
+    }
+    return e;
+}
+
+} // namespace
+
+PageEffects questionnaireCommand(RunModel& m, int id, const AnswerBoxes& boxes, RunServices& s)
+{
+    switch (m.windowMode) {
+    case ModeInstructions:
+        return instructionsCommand(m, id, boxes, s);
+    case ModeItems:
+        return itemsCommand(m, id, boxes, s);
+    case ModeFinish:
+        return finishCommand(m, id, s);
+    default:
+        return {};
+    }
 }
 
 PageEffects questionnaireClick(RunModel& m, QPoint p, const AnswerBoxes& boxes)
