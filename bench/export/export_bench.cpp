@@ -9,22 +9,15 @@
 #include "dbconnect.h"
 #include "exportfile.h"
 #include "odbc.h"
+#include "timings.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 bool exec(SQLHDBC dbc, const QString& sql)
 {
@@ -70,15 +63,9 @@ long bareFetch(SQLHDBC dbc, const QString& path)
     return rows;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Fills the register with `tests` completed tests and prints the export's figures.
+int measureExport(BenchInstallation& installation, int tests)
 {
-    BenchInstallation installation;
-    QCoreApplication application(argc, argv);
-    const int tests = argc > 1 ? std::max(100, std::atoi(argv[1])) : 100000;
-    if (!installation.open())
-        return 1;
     const SQLHENV env = installation.env;
     const SQLHDBC dbc = installation.dbc;
 
@@ -88,7 +75,7 @@ int main(int argc, char** argv)
     for (int i = 1; i <= 175; ++i)
         a2 += QChar(u"1229"[i % 4]);
     const QString a3 = QStringLiteral("0") + QString(175, u'2');
-    const Clock::time_point filling = Clock::now();
+    const BenchClock::time_point filling = BenchClock::now();
     const QString numbers =
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
                        "FROM n WHERE i < %1) ")
@@ -107,7 +94,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "export_bench: the register could not be filled\n");
         return 1;
     }
-    const double fillSeconds = since(filling);
+    const double fillSeconds = secondsSince(filling);
 
     double floorSeconds = 1e30, exportSeconds = 1e30;
     long floorRows = 0;
@@ -120,18 +107,18 @@ int main(int argc, char** argv)
     hooks.scoring = {env, dbc, [&failures](const char*, const QString&) { ++failures; },
                      [&failures](const char*, SQLHSTMT) { ++failures; }};
     for (int round = 0; round < 3; ++round) {
-        Clock::time_point start = Clock::now();
+        BenchClock::time_point start = BenchClock::now();
         floorRows = bareFetch(dbc, floorPath);
-        floorSeconds = std::min(floorSeconds, since(start));
+        floorSeconds = std::min(floorSeconds, secondsSince(start));
 
-        start = Clock::now();
+        start = BenchClock::now();
         QFile file(exportPath);
         if (!file.open(QIODevice::WriteOnly))
             return 1;
         result = exportfile::exportTests(env, dbc, exportfile::Groups().set(),
                                          exportfile::Encoding::Windows1252, file, hooks);
         file.close();
-        exportSeconds = std::min(exportSeconds, since(start));
+        exportSeconds = std::min(exportSeconds, secondsSince(start));
     }
 
     std::printf("KESTRIN export, %d completed tests (SQLite file, register filled in %.1f s), "
@@ -149,4 +136,13 @@ int main(int argc, char** argv)
     std::printf("  failures reported: %ld\n", failures);
 
     return failures == 0 && result.rows == tests && floorRows == tests ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runWithInstallation(argc, argv, [&](BenchInstallation& installation) {
+        return measureExport(installation, intArgument(argc, argv, 100000, 100));
+    });
 }

@@ -53,13 +53,9 @@ QImage printedPage(const DemoPerson& d, bool cover)
     return image;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Writes the renderings of the three persons into `out`.
+int renderAll(const QDir& out)
 {
-    useOffscreenPlatform();
-    QGuiApplication app(argc, argv);
-    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     for (const DemoPerson& d : {validPerson(), omissionsPerson(), allHighPerson()}) {
         const auto save = [&](const QImage& image, const QString& what) {
             const QString path = out.filePath(d.label + u'_' + what + QStringLiteral(".png"));
@@ -76,4 +72,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(pdf), qPrintable(error));
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runOffscreen<QGuiApplication>(argc, argv,
+                                         [&] { return renderAll(outputFolder(argc, argv)); });
 }

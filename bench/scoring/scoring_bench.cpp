@@ -10,18 +10,16 @@
 #include "normtable.h"
 #include "odbc.h"
 #include "scoring.h"
+#include "timings.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-#include <chrono>
 #include <cstdio>
 #include <random>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 struct Rate {
     double testsPerSecond = 0;
@@ -35,12 +33,12 @@ Rate measure(const std::vector<QByteArray>& answers, double seconds, Score score
     Rate best;
     for (int round = 0; round < 3; ++round) {
         long n = 0;
-        const Clock::time_point start = Clock::now();
+        const BenchClock::time_point start = BenchClock::now();
         double elapsed = 0;
         do {
             for (int i = 0; i < 64; ++i, ++n)
                 score(answers[size_t(n) % answers.size()], int(n % 3), int(n % 4));
-            elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+            elapsed = secondsSince(start);
         } while (elapsed < seconds / 3);
         if (n / elapsed > best.testsPerSecond)
             best = {n / elapsed, n};
@@ -48,16 +46,9 @@ Rate measure(const std::vector<QByteArray>& answers, double seconds, Score score
     return best;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Scores round and round for about `seconds` per measurement and prints the figures.
+int measureScoring(BenchInstallation& installation, double seconds)
 {
-    // Settings of this run only: the installation tool's embedded default.
-    BenchInstallation installation;
-    QCoreApplication application(argc, argv);
-    const double seconds = argc > 1 ? std::max(0.3, std::atof(argv[1])) : 2.0;
-    if (!installation.open())
-        return 1;
     const SQLHENV env = installation.env;
     const SQLHDBC dbc = installation.dbc;
 
@@ -129,11 +120,10 @@ int main(int argc, char** argv)
         tool.setWorkingDirectory(installation.path());
         tool.setStandardOutputFile(QProcess::nullDevice());
         tool.setStandardErrorFile(QProcess::nullDevice());
-        const Clock::time_point start = Clock::now();
+        const BenchClock::time_point start = BenchClock::now();
         tool.start(QStringLiteral(KESTRIN_ADMIN), {QStringLiteral("score"), input});
         tool.waitForFinished(-1);
-        adminSeconds =
-            std::min(adminSeconds, std::chrono::duration<double>(Clock::now() - start).count());
+        adminSeconds = std::min(adminSeconds, secondsSince(start));
         adminExit = tool.exitCode();
     }
     const double adminRate = kLines / adminSeconds;
@@ -156,4 +146,14 @@ int main(int argc, char** argv)
                 failures, differing, checksum);
 
     return failures == 0 && differing == 0 && adminExit == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Settings of this run only: the installation tool's embedded default.
+    return runWithInstallation(argc, argv, [&](BenchInstallation& installation) {
+        return measureScoring(installation, numberArgument(argc, argv, 2.0, 0.3));
+    });
 }

@@ -4,6 +4,7 @@
 
 #include "benchenv.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QTemporaryDir>
 #include <sql.h>
@@ -32,3 +33,16 @@ class BenchInstallation {
   private:
     QTemporaryDir folder_;
 };
+
+// The main of a benchmark on an installation database of its own: the installation (its
+// settings in place before the application object exists), a plain application object, the
+// database made and connected; then body(installation)'s exit code, or 1 when the database
+// could not be made.
+template <typename Body> int runWithInstallation(int& argc, char** argv, Body body)
+{
+    BenchInstallation installation;
+    QCoreApplication application(argc, argv);
+    if (!installation.open())
+        return 1;
+    return body(installation);
+}

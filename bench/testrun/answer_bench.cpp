@@ -10,7 +10,6 @@
 #include "timings.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <cstdio>
 #include <vector>
 
@@ -20,15 +19,6 @@ void settle(TestRunWindow& w)
 {
     while (!w.isSettled())
         QApplication::processEvents();
-}
-
-// Milliseconds of a step, measured around it.
-template <class Step> double timed(Step step)
-{
-    QElapsedTimer timer;
-    timer.start();
-    step();
-    return timer.nsecsElapsed() / 1e6;
 }
 
 void report(const char* what, const std::vector<double>& ms)
@@ -48,12 +38,9 @@ TestRunState freshRun(int mode)
     return rs;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Answers the items and keys the paper form, and prints the figures.
+int measureAnswering()
 {
-    useOffscreenPlatform();
-    QApplication app(argc, argv);
     tessutil::msgtest::setCapture(true);
     tessutil::msgtest::setNextAnswer(tessutil::IdCancel); // completion is not confirmed
 
@@ -70,12 +57,12 @@ int main(int argc, char** argv)
             settle(w);
         }
         for (int item = 1; item < kItemCount; ++item) {
-            answer.push_back(timed([&] {
+            answer.push_back(millisecondsOf([&] {
                 w.command(item % 2 ? CmdAnswerTrue : CmdAnswerFalse);
                 settle(w);
                 w.repaint();
             }));
-            copy.push_back(timed([&] { w.repaint(); }));
+            copy.push_back(millisecondsOf([&] { w.repaint(); }));
         }
         std::printf("items answered: %d of %d\n", run.highestItem, kItemCount);
         run.runWindow = nullptr;
@@ -87,12 +74,12 @@ int main(int argc, char** argv)
         w.show();
         settle(w);
         for (int item = 1; item <= kItemCount; ++item) {
-            paperKey.push_back(timed([&] {
+            paperKey.push_back(millisecondsOf([&] {
                 w.command(item % 2 ? CmdAnswerTrue : CmdAnswerFalse);
                 settle(w);
                 w.repaint();
             }));
-            paperCopy.push_back(timed([&] { w.repaint(); }));
+            paperCopy.push_back(millisecondsOf([&] { w.repaint(); }));
         }
         run.runWindow = nullptr;
     }
@@ -102,4 +89,11 @@ int main(int argc, char** argv)
     report("paper form: copy of the 800 x 800 image", paperCopy);
     std::printf("goal: one frame (16 ms) at the 95th percentile, pauses excluded\n");
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runOffscreen<QApplication>(argc, argv, measureAnswering);
 }

@@ -116,13 +116,9 @@ void drawPage(QPainter& p)
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Writes the page as textdemo.png and textdemo.pdf into `out`.
+int writePages(const QDir& out)
 {
-    useOffscreenPlatform();
-    QGuiApplication app(argc, argv);
-    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
 
     OffscreenPage page(QSize(800, 1100));
     page.painter().fillRect(0, 0, 800, 1100, Qt::white);
@@ -144,4 +140,12 @@ int main(int argc, char** argv)
     printer.end();
     std::printf("wrote %s and %s\n", qPrintable(png), qPrintable(pdf));
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runOffscreen<QGuiApplication>(argc, argv,
+                                         [&] { return writePages(outputFolder(argc, argv)); });
 }

@@ -14,35 +14,23 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 template <typename Step> Timings time(int count, Step step)
 {
     std::vector<double> ms;
     ms.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        const Clock::time_point start = Clock::now();
-        step(i);
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
+    for (int i = 0; i < count; ++i)
+        ms.push_back(millisecondsOf([&] { step(i); }));
     return timingsOf(ms);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Scrolls and repaints the viewer `steps` times per section and prints the figures.
+int measureViewer(int steps)
 {
-    QTemporaryDir folder;
-    useSettingsIn(folder.path());
-    useOffscreenPlatform();
-    QApplication app(argc, argv);
-    const int steps = argc > 1 ? std::max(20, std::atoi(argv[1])) : 300;
 
     // A synthetic person with every third item true, scored with a simple norm stand-in.
     TestPersonRecord person;
@@ -86,4 +74,14 @@ int main(int argc, char** argv)
                     lines <= kViewerPageLines ? "  (does not scroll)" : "");
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir folder;
+    useSettingsIn(folder.path());
+    return runOffscreen<QApplication>(
+        argc, argv, [&] { return measureViewer(intArgument(argc, argv, 300, 20)); });
 }
