@@ -71,6 +71,9 @@ window() {
     xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r o; do
       echo "  $(xdotool getwindowname "$o")" >&2
     done
+    if [ -n "$app" ] && kill -0 "$app" 2>/dev/null; then echo "the program is running" >&2
+    else echo "the program is not running" >&2; fi
+    echo "its output:" >&2; tail -20 "$work/kestrin.log" >&2 2>/dev/null || true
     shots="${shots:-$work}" shot failure
     return 1
   fi
