@@ -14,7 +14,6 @@
 #include "timings.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTreeView>
 #include <cstdio>
@@ -53,14 +52,9 @@ bool fillRegister(int persons)
     return db::succeeded(db::execDirect(stmt, sql));
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Lists registers of the sizes given (10,000 and 100,000 by default) and prints the figures.
+int measureRegister(BenchInstallation& installation, int argc, char** argv)
 {
-    BenchInstallation installation;
-    useOffscreenPlatform();
-    QApplication application(argc, argv);
-
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
@@ -100,19 +94,18 @@ int main(int argc, char** argv)
         for (const Order& o : orders) {
             std::vector<double> bare, statement, screen;
             for (int run = 0; run < 5; ++run) {
-                QElapsedTimer t;
-                t.start();
-                const long long rows = bareQuery(o.column, o.descending);
-                bare.push_back(t.nsecsElapsed() / 1e6);
+                long long rows = 0;
+                bare.push_back(millisecondsOf([&] { rows = bareQuery(o.column, o.descending); }));
                 if (rows != persons)
                     std::fprintf(stderr, "bare query read %lld rows\n", rows);
 
-                t.restart();
                 long long listed = 0;
-                DoListPersons(
-                    app().connection, [&listed](const PersonListRow&) { return ++listed, true; },
-                    o.column, o.descending);
-                statement.push_back(t.nsecsElapsed() / 1e6);
+                statement.push_back(millisecondsOf([&] {
+                    DoListPersons(
+                        app().connection,
+                        [&listed](const PersonListRow&) { return ++listed, true; }, o.column,
+                        o.descending);
+                }));
 
                 // The screen's list: a list view of 780 x 370 with its model, filled and
                 // laid out as the screen shows it.
@@ -124,14 +117,14 @@ int main(int argc, char** argv)
                 view.resize(780, 370);
                 view.show();
                 QApplication::processEvents();
-                t.restart();
-                model->fill(app().connection, o.column, o.descending);
-                view.selectionModel()->setCurrentIndex(model->index(0, 0),
-                                                       QItemSelectionModel::ClearAndSelect |
-                                                           QItemSelectionModel::Rows);
-                view.viewport()->repaint();
-                QApplication::processEvents();
-                screen.push_back(t.nsecsElapsed() / 1e6);
+                screen.push_back(millisecondsOf([&] {
+                    model->fill(app().connection, o.column, o.descending);
+                    view.selectionModel()->setCurrentIndex(model->index(0, 0),
+                                                           QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+                    view.viewport()->repaint();
+                    QApplication::processEvents();
+                }));
                 if (model->rowCount() != persons)
                     std::fprintf(stderr, "the list has %d rows\n", model->rowCount());
             }
@@ -142,4 +135,13 @@ int main(int argc, char** argv)
     }
     disconnectDatabase(app().connection);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    BenchInstallation installation;
+    return runOffscreen<QApplication>(argc, argv,
+                                      [&] { return measureRegister(installation, argc, argv); });
 }
