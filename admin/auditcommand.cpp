@@ -27,7 +27,27 @@ QDate parseDay(const QString& text)
     return {};
 }
 
-int verify()
+// Whether the row noted earlier as "SEQ:HASH" still stands with that hash; a chain that lost
+// its newest rows is whole, but no longer holds the row noted. False after a message.
+bool anchorStands(AdminConnection& c, const QString& anchor)
+{
+    const int seq = anchor.section(u':', 0, 0).toInt();
+    const QByteArray hash = anchor.section(u':', 1).toLatin1();
+    bool found = false;
+    const db::AuditResult r = db::readAudit(c.env, c.dbc, {}, [&](const db::AuditRow& row) {
+        found = found || (row.seq == seq && row.hash == hash);
+    });
+    if (!r.ok) {
+        printDbFailure(adminText(7088), r.diagnostic);
+        return false;
+    }
+    if (!found)
+        std::fprintf(stderr, "kestrin-admin: %s\n",
+                     qPrintable(adminText(7094).arg(seq).arg(QString::fromLatin1(hash))));
+    return found;
+}
+
+int verify(const QString& anchor)
 {
     AdminConnection c;
     if (!openCurrentDatabase(c))
@@ -39,6 +59,8 @@ int verify()
     }
     switch (v.broken) {
     case db::AuditBreak::None:
+        if (!anchor.isEmpty() && !anchorStands(c, anchor))
+            return 5;
         std::printf("%s\n", qPrintable(v.rows == 0 ? adminText(7083)
                                                    : adminText(7082).arg(v.rows).arg(v.lastSeq).arg(
                                                          QString::fromLatin1(v.lastHash))));
@@ -122,7 +144,9 @@ int auditCommand(const QStringList& args)
     const QCommandLineOption format(QStringLiteral("format"), adminText(7067), adminText(7091),
                                     QStringLiteral("text"));
     const QCommandLineOption verifyOption(QStringLiteral("verify"), adminText(7068));
-    for (const QCommandLineOption& o : {person, since, until, user, format, verifyOption})
+    const QCommandLineOption anchor(QStringLiteral("anchor"), adminText(7093),
+                                    QStringLiteral("NR:HASH"));
+    for (const QCommandLineOption& o : {person, since, until, user, format, verifyOption, anchor})
         line.addOption(o);
     if (const auto done = line.parse(args, 0, 0))
         return *done;
@@ -138,9 +162,15 @@ int auditCommand(const QStringList& args)
         for (const QString& f : filters)
             if (line.isSet(f))
                 return usageError(adminText(7073));
-        return verify();
+        const QString noted = line.value(QStringLiteral("anchor"));
+        static const QRegularExpression form(QStringLiteral("^[1-9][0-9]{0,9}:[0-9a-f]{64}$"));
+        if (line.isSet(QStringLiteral("anchor")) && !form.match(noted).hasMatch())
+            return usageError(adminText(7095).arg(noted));
+        return verify(noted);
     }
 
+    if (line.isSet(QStringLiteral("anchor")))
+        return usageError(adminText(7096));
     db::AuditFilter filter;
     if (line.isSet(QStringLiteral("person"))) {
         bool ok = false;

@@ -295,6 +295,36 @@ TEST(Audit, VerifyNamesTheFirstBrokenRow)
     }
 }
 
+// The newest rows deleted leave a shorter chain that is whole; the row noted from an earlier
+// --verify shows what went.
+TEST(Audit, ARowNotedEarlierShowsTheNewestRowsDeleted)
+{
+    auto db = installation();
+    ASSERT_TRUE(db);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(
+            db::appendAudit(db->env(), db->dbc(), {"lis", db::AuditAction::ResultOpened, 5, {}})
+                .ok);
+    const ToolRun whole = runAdmin(db->folder(), {"audit", "--verify"});
+    const QString hash = whole.out.section(QStringLiteral("hashværdien "), 1).left(64);
+    ASSERT_EQ(hash.size(), 64) << whole.out.toStdString();
+    const QString noted = QStringLiteral("3:") + hash;
+    EXPECT_EQ(runAdmin(db->folder(), {"audit", "--verify", "--anchor", noted}).code, 0);
+    ASSERT_TRUE(db->exec("DELETE FROM AUDITLOG WHERE SEQ = 3"));
+    EXPECT_EQ(runAdmin(db->folder(), {"audit", "--verify"}).code, 0);
+    const ToolRun anchored = runAdmin(db->folder(), {"audit", "--verify", "--anchor", noted});
+    EXPECT_EQ(anchored.code, 5);
+    EXPECT_EQ(anchored.err,
+              QStringLiteral("kestrin-admin: række nr. 3 med hashværdien %1 findes ikke længere: "
+                             "de nyeste rækker er slettet, eller kæden er skrevet om.\n")
+                  .arg(hash));
+    runSteps(*db,
+             {
+                 {{"audit", "--verify", "--anchor", "3"}, {}, 2, "--anchor 3: skriv NR:HASH"},
+                 {{"audit", "--anchor", noted}, {}, 2, "--anchor gælder kun sammen med --verify."},
+             });
+}
+
 // An installation of the earlier version: "init --upgrade" adds the columns and the table
 // once; any other command does it on first use.
 TEST(Upgrade, InitUpgradeAndFirstUseKeepEveryRow)
