@@ -5,7 +5,9 @@ set -euo pipefail
 
 packages=(
   # build
-  build-essential cmake ninja-build pkg-config clang-format
+  build-essential cmake ninja-build pkg-config
+  # the checks of CI: source layout and clang-tidy
+  clang-format clang-tidy
   # user interface, drawing, printing, Danish standard buttons, fonts
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-qpa-plugins fonts-liberation2
   # database access: driver manager, the embedded and the shared database drivers
