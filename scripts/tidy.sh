@@ -54,17 +54,20 @@ printf '%s\n' "${files[@]}" | xargs -P "$jobs" -I{} sh -c \
 # repository's own.
 findings="$(cat "$out"/*.log | sed "s|^$here/||" | grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): ' | sort -u || true)"
 
-# Findings being mended are listed in scripts/tidy-known.txt (path, check, the name the
-# finding quotes): they are shown but do not fail, and a line no finding matches is named so
-# that it can go.
+# Findings being mended are listed in scripts/tidy-known.txt (path, check, and the name the
+# finding quotes, if it quotes one): they are shown but do not fail, and a line no finding
+# matches is named so that it can go.
 known=()
 [ -f scripts/tidy-known.txt ] && mapfile -t known < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' scripts/tidy-known.txt)
 new="$findings"
 for k in "${known[@]}"; do
   read -r kpath kcheck kname <<<"$k"
-  match="$(printf '%s\n' "$new" | grep -F "$kpath:" | grep -F "'$kname'" | grep -F "[$kcheck" || true)"
+  quoted=""
+  [ -n "$kname" ] && quoted="'$kname'"
+  match="$(printf '%s\n' "$new" | awk -v p="$kpath:" -v c="[$kcheck]" -v n="$quoted" \
+    'index($0, p) == 1 && index($0, c) && (n == "" || index($0, n))')"
   if [ -n "$match" ]; then
-    printf 'tidy: known, being mended: %s\n' "$match"
+    printf '%s\n' "$match" | sed 's/^/tidy: known, being mended: /'
     new="$(printf '%s\n' "$new" | grep -v -x -F "$match" || true)"
   elif [ "${1:-}" = "--all" ]; then
     echo "tidy: scripts/tidy-known.txt: no finding left for '$k'; the line can go"

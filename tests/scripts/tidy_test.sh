@@ -95,6 +95,14 @@ echo "util/a.cpp bugprone-example a" >"$repo/scripts/tidy-known.txt"
 run --all
 expect "a known name under another check" 1 "tidy: 1 finding(s)"
 
+# A line without a name lets every finding of its check in its file pass, and only there.
+reset
+echo "$header" >"$work/say/b.cpp"
+echo "REPO/db/c.cpp:1:1: warning: an integer of no use [bugprone-example]" >"$work/say/c.cpp"
+echo "util/shared.h bugprone-example" >"$repo/scripts/tidy-known.txt"
+run --all
+expect "a known check in one file" 1 "known, being mended: util/shared.h:1:8" "db/c.cpp:1:1: warning" "tidy: 1 finding(s)"
+
 reset
 TIDY="$work/no-such-clang-tidy" run --all
 expect "clang-tidy missing" 1 "is not installed"
