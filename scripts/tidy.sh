@@ -45,10 +45,11 @@ fi
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
-status=0
+# clang-tidy's exit code goes beside each output: a source it could not read at all is
+# named below.
 printf '%s\n' "${files[@]}" | xargs -P "$jobs" -I{} sh -c \
-  '"$1" -p "$2" --quiet "$3" >"$4/$(printf %s "$3" | tr / %).log" 2>&1' sh "$tidy" "$build" {} "$out" ||
-  status=$?
+  'log="$4/$(printf %s "$3" | tr / %)"; "$1" -p "$2" --quiet "$3" >"$log.log" 2>&1; echo $? >"$log.rc"' \
+  sh "$tidy" "$build" {} "$out"
 
 # A header's finding is reported once, however many sources include it; paths are the
 # repository's own.
@@ -74,10 +75,20 @@ for k in "${known[@]}"; do
   fi
 done
 
-if [ -n "$new" ] || [ "$status" -ne 0 ]; then
+# A source clang-tidy ended on with an error and without a finding to show for it (a
+# compile command missing, a crash): its output is shown and the check fails.
+unread=()
+for rc in "$out"/*.rc; do
+  log="${rc%.rc}.log"
+  if [ "$(cat "$rc")" != 0 ] && ! grep -q -E '^[^ ]+:[0-9]+:[0-9]+: error: ' "$log"; then
+    unread+=("$(basename "${rc%.rc}" | tr % /)")
+    tail -n 5 "$log"
+  fi
+done
+
+if [ -n "$new" ] || [ ${#unread[@]} -ne 0 ]; then
   [ -n "$new" ] && printf '%s\n' "$new"
-  # clang-tidy ends with an error also when it cannot read a source at all.
-  [ "$status" -ne 0 ] && cat "$out"/*.log | grep -E '^Error |^error: ' | sort -u || true
+  [ ${#unread[@]} -ne 0 ] && echo "tidy: clang-tidy could not check ${unread[*]}"
   echo "tidy: $(printf '%s' "$new" | grep -c . || true) finding(s) in ${#files[@]} file(s)" \
        "(clang-tidy -p $build FILE shows each with its notes)"
   exit 1

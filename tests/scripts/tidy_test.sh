@@ -80,7 +80,15 @@ reset
 echo "Error while processing REPO/db/c.cpp." >"$work/say/c.cpp"
 echo 1 >"$work/code/c.cpp"
 run --all
-expect "clang-tidy ends with an error and no finding" 1 "Error while processing"
+expect "clang-tidy ends with an error and no finding" 1 "Error while processing" "could not check db/c.cpp"
+
+# A known error lets its source pass; clang-tidy's exit code for it does not fail the check.
+reset
+printf '%s\n' "REPO/db/c.cpp:1:10: error: 'shared.h' file not found [clang-diagnostic-error]" >"$work/say/c.cpp"
+echo 1 >"$work/code/c.cpp"
+echo "db/c.cpp clang-diagnostic-error shared.h" >"$repo/scripts/tidy-known.txt"
+run --all
+expect "a known error" 0 "known, being mended: db/c.cpp:1:10: error:"
 
 reset
 echo "$finding" >"$work/say/a.cpp"
