@@ -80,7 +80,12 @@ d="$(port_of d)"
 "$script" start "$work/c" "$d" passc >"$work/c.out" 2>"$work/c.err" || fail "server c did not start again: $(cat "$work/c.err")"
 [ ! -e "$work/d" ] || fail "the folder of server d, whose owner ended, is still there"
 [ -z "$(login "$d" passd)" ] || fail "server d, whose owner ended, still answers on port $d"
-[ "$(port_of c)" = "$d" ] || fail "server c did not get the port $d that d gave up, but '$(port_of c)'"
+# Another suite's server may take the port in the moment between; c must have it unless
+# something else listens on it now.
+free_now() { python3 -c 'import socket,sys; s=socket.socket(); s.bind(("127.0.0.1", int(sys.argv[1])))' "$1" 2>/dev/null; }
+if [ "$(port_of c)" != "$d" ] && free_now "$d"; then
+  fail "server c did not get the port $d that d gave up, but '$(port_of c)'"
+fi
 
 # Stopped servers give up their ports and folders.
 for s in a b c; do "$script" stop "$work/$s"; [ ! -e "$work/$s" ] || fail "folder of $s left after stop"; done
