@@ -1,9 +1,9 @@
 #include "persondialog.h"
 
 #include "dbfailure.h"
-#include "personentries.h"
 #include "fonts.h"
 #include "messagebox.h"
+#include "personentries.h"
 #include "qstrings.h"
 #include "settings.h"
 #include "testrunwindow.h"

@@ -21,13 +21,13 @@ struct Texts {
 enum class Entry { Name, Age, Sex, Place, Leader, Other, Date };
 
 enum class Rule {
-    Given,               // the text is not empty; taken as it is
-    AgeTwoTo99,          // its leading digits read as a number from 2 to 99
-    SexMOrK,             // exactly "M" (man, 1) or "K" (woman, 2); SEX is 0 when refused
-    AnyRemarks,          // always passes; taken as it is, remembered when not empty
-    RemarksUnlessEmpty,  // always passes; an empty text keeps the person's remarks
-    DateGiven,           // the text is not empty (the next check reads it)
-    ValidDate,           // a valid date typed as DDMMYYYY
+    Given,              // the text is not empty; taken as it is
+    AgeTwoTo99,         // its leading digits read as a number from 2 to 99
+    SexMOrK,            // exactly "M" (man, 1) or "K" (woman, 2); SEX is 0 when refused
+    AnyRemarks,         // always passes; taken as it is, remembered when not empty
+    RemarksUnlessEmpty, // always passes; an empty text keeps the person's remarks
+    DateGiven,          // the text is not empty (the next check reads it)
+    ValidDate,          // a valid date typed as DDMMYYYY
 };
 
 struct Check {
