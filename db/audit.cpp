@@ -45,12 +45,6 @@ constexpr ActionName kActionNames[] = {
 // The key of the advisory lock that serialises appends on PostgreSQL ("KESTRIN" in ASCII).
 constexpr long long kChainLockKey = 0x4B45535452494E;
 
-AuditOrigin& fixedOrigin()
-{
-    static AuditOrigin origin;
-    return origin;
-}
-
 QString osAccount()
 {
     if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
@@ -106,7 +100,7 @@ bool lockChain(SQLHDBC dbc, SQLHSTMT stmt)
 // The row as appendAudit writes it, its hash and number still to come.
 AuditRow rowOf(const AuditEntry& entry)
 {
-    const AuditOrigin origin = currentOrigin();
+    const AuditOrigin origin = currentOrigin(entry.origin);
     AuditRow row;
     row.time = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1();
     row.workstation = storedForm(origin.workstation, kAuditNameChars);
@@ -182,14 +176,9 @@ QString auditActionCode(AuditAction action)
     return {};
 }
 
-void setAuditOrigin(const QString& workstation, const QString& osAccount)
+AuditOrigin currentOrigin(const AuditOrigin& given)
 {
-    fixedOrigin() = {workstation, osAccount};
-}
-
-AuditOrigin currentOrigin()
-{
-    AuditOrigin origin = fixedOrigin();
+    AuditOrigin origin = given;
     if (origin.workstation.isEmpty())
         origin.workstation = QSysInfo::machineHostName();
     if (origin.osAccount.isEmpty())

@@ -53,11 +53,17 @@ QString auditActionCode(AuditAction action);
 
 // One action as its caller knows it. The time, the workstation and the operating-system
 // account are added by appendAudit().
+// The host name and the operating-system account a row records.
+struct AuditOrigin {
+    QString workstation, osAccount;
+};
+
 struct AuditEntry {
     QString leader; // the test leader logged in (the name typed, for a refused login)
     AuditAction action = AuditAction::Login;
-    int personId = 0; // 0: the action concerns no one person
-    QString detail;   // at most kAuditDetailChars characters are kept
+    int personId = 0;     // 0: the action concerns no one person
+    QString detail;       // at most kAuditDetailChars characters are kept
+    AuditOrigin origin{}; // empty values: this workstation and account (currentOrigin())
 };
 constexpr int kAuditDetailChars = 1000;
 constexpr int kAuditNameChars = 100; // workstation, account, leader
@@ -82,13 +88,8 @@ inline DbResult asDbResult(const AuditResult& r)
     return r.ok ? DbResult{1} : DbResult{0, true, r.diagnostic.message};
 }
 
-// The host name and the operating-system account that appendAudit() records; a test may set
-// others for this process (empty values: the system's again).
-struct AuditOrigin {
-    QString workstation, osAccount;
-};
-AuditOrigin currentOrigin();
-void setAuditOrigin(const QString& workstation, const QString& osAccount);
+// The system's host name and operating-system account, for each value of `given` left empty.
+AuditOrigin currentOrigin(const AuditOrigin& given = {});
 
 // One stored row, as its bytes are stored.
 struct AuditRow {

@@ -198,13 +198,12 @@ TEST(Audit, ListsFiltersAndRefusesDatesThatDoNotExist)
 {
     auto db = installation();
     ASSERT_TRUE(db);
-    db::setAuditOrigin(QStringLiteral("ws-7"), QStringLiteral("klinik"));
+    const db::AuditOrigin origin{QStringLiteral("ws-7"), QStringLiteral("klinik")};
     for (const db::AuditEntry& e :
-         {db::AuditEntry{"lis", db::AuditAction::Login, 0, {}},
-          db::AuditEntry{"lis", db::AuditAction::ResultOpened, 12, {}},
-          db::AuditEntry{"bo", db::AuditAction::ReportPrinted, 12, "afsnit 1,2\tprinter"}})
+         {db::AuditEntry{"lis", db::AuditAction::Login, 0, {}, origin},
+          db::AuditEntry{"lis", db::AuditAction::ResultOpened, 12, {}, origin},
+          db::AuditEntry{"bo", db::AuditAction::ReportPrinted, 12, "afsnit 1,2\tprinter", origin}})
         ASSERT_TRUE(db::appendAudit(db->env(), db->dbc(), e).ok);
-    db::setAuditOrigin({}, {});
 
     const ToolRun tsv = runAdmin(db->folder(), {"audit", "--format", "tsv", "--person", "12"});
     EXPECT_EQ(tsv.code, 0) << tsv.err.toStdString();

@@ -26,14 +26,13 @@ class AuditTest : public ::testing::TestWithParam<Engine> {
         if (!db && GetParam() == Engine::PostgreSQL && !postgresAvailable())
             GTEST_SKIP() << "no PostgreSQL server for the tests";
         ASSERT_TRUE(db);
-        db::setAuditOrigin(QStringLiteral("ws-1"), QStringLiteral("klinik"));
     }
-    void TearDown() override { db::setAuditOrigin({}, {}); }
 
     db::AuditResult append(db::AuditAction action, int person = 0, const QString& detail = {},
                            const QString& leader = QStringLiteral("lis"))
     {
-        return db::appendAudit(db->env(), db->dbc(), {leader, action, person, detail});
+        return db::appendAudit(db->env(), db->dbc(),
+                               {leader, action, person, detail, {"ws-1", "klinik"}});
     }
     // Six rows of a working day.
     void writeDay()
