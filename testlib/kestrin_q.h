@@ -1,6 +1,7 @@
 #pragma once
 // The test library's exported interface: the test run entry and the login.
 
+#include "audit.h"
 #include "records.h"
 
 #include <QString>
@@ -64,3 +65,15 @@ KESTRIN_Q_EXPORT void DoDiscardInterruptedRun();
 // DoVelq_q; 0 without a window when there is no intact run to continue.
 KESTRIN_Q_EXPORT int DoResumeVelq_q(QWidget* parentWindow, SQLHENV environment, SQLHDBC connection);
 }
+
+// The audit trail as the program writes it, naming the leader of the library's login.
+// The test leader of the last successful login (DoPwd_Velq or a run's login); empty before.
+KESTRIN_Q_EXPORT QString DoLoggedInLeader();
+// Appends an audit row by that leader on the program's connection, inside its transaction
+// when automatic commit is off. Returns 1 when written; 0 when it could not be, after a
+// warning owned by parentWindow: `refusal` (what was not done, when given), then that the
+// action could not be recorded, with the database's answer. The caller must then not carry
+// out the action, or roll it back.
+KESTRIN_Q_EXPORT int DoAuditAction(QWidget* parentWindow, SQLHENV environment, SQLHDBC connection,
+                                   db::AuditAction action, int personId, const QString& detail,
+                                   const QString& refusal = {});

@@ -43,4 +43,10 @@ enum QStringId : int {
     StrAnswersDamaged = 5420,
     StrSexCodeOdd = 5421,
     StrInpatientCodeOdd = 5422,
+    // An action refused because its row in the audit trail could not be written: what was
+    // not done, then why ("%1": the database's answer).
+    StrLoginNotRecorded = 5430,
+    StrResultNotRecorded = 5431, // "%1": the person ID
+    StrPrintNotRecorded = 5432,
+    StrAuditNotWritten = 5433,
 };

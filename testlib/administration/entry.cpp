@@ -143,6 +143,9 @@ extern "C" int DoVelq_q(QWidget* parentWindow, void* moduleInstance, int runType
                      tessutil::MsgIconWarning);
             return 0;
         }
+        // Not shown unless the audit trail records that it was.
+        if (!recordResultShown(parentWindow, rs))
+            return 0;
         if (rs.storedMode != 9)
             qMessage(parentWindow, 882);
         rs.newRun = false;

@@ -298,6 +298,13 @@ void LoginDialog::ok()
     }
 
     if (m_state == LoginState) {
+        // A login that the audit trail cannot record does not stand.
+        if (const DbResult logged = recordLoggedIn(m_run, user); logged.hasMessage) {
+            showAuditRefusal(this, qStr(StrLoginNotRecorded), logged);
+            m_password->clear();
+            m_password->setFocus();
+            return;
+        }
         // A password stored in the older plain form (or hashed with weaker settings) is
         // replaced by a fresh hash now. The login stands even when that store fails; the
         // failure has been reported.

@@ -85,6 +85,11 @@ PaperEffects paperFormCommand(RunModel& m, int id, const PaperFormLayout& layout
             m.storedMode = 9;
             m.highestItem = 0;
             m.unstored = !s.storeRun();
+            // As after a run on screen: a stored result is shown only once it is recorded.
+            if (!m.unstored && !s.recordResultOpened()) {
+                e.endRun = 1;
+                break;
+            }
             m.windowMode = ModeResult;
             e.toResult = true;
         }

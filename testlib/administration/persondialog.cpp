@@ -225,8 +225,12 @@ void PersonDialog::ok()
 
 int editPerson(TestRunState& run, QWidget* owner)
 {
+    // The row as it stands, against which the audit row names the fields changed; a failed
+    // update leaves it as it was.
+    const TestPersonRecord stored = run.person;
     PersonDialog dialog(
-        run.person, [&run] { return showDbFailure(runMessageOwner(run), updatePerson(run)); },
+        run.person,
+        [&run, &stored] { return showDbFailure(runMessageOwner(run), updatePerson(run, stored)); },
         owner);
     return dialog.exec();
 }

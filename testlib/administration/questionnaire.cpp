@@ -237,6 +237,12 @@ PageEffects finishCommand(RunModel& m, int id, RunServices& s)
         e.endRun = 1;
     } else if (id == CmdContinue && s.login()) {
         m.taskSwitchLock = false;
+        // A stored result is shown only once the audit trail records it; a run that could
+        // not be stored is in no database to record it in.
+        if (!m.unstored && !s.recordResultOpened()) {
+            e.endRun = 1;
+            return e;
+        }
         m.windowMode = ModeResult;
         e.enteredMode = true;
         e.placeParent = true;

@@ -20,6 +20,9 @@ class RunServices {
     // Stores the completed run (person row and answer row, both or neither); false when it
     // could not be stored, after the failure has been shown.
     virtual bool storeRun() = 0;
+    // Records in the audit trail that the stored run's result is shown (RESULT_OPENED);
+    // false, after the failure has been shown, when it cannot: the result is then not shown.
+    virtual bool recordResultOpened() = 0;
 };
 
 // What the window does after a transition, in this order: the direct draws, the pause,

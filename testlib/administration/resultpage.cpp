@@ -1,5 +1,6 @@
 #include "resultpage.h"
 
+#include "dbfailure.h"
 #include "fonts.h"
 #include "persondialog.h"
 #include "qstrings.h"
@@ -162,10 +163,26 @@ void ResultPage::print()
     ReportSelectionDialog dialog(
         [this](const QByteArray& selection) {
             const TestRunState& rs = m_window.run();
-            DoPrintReport(&m_window, selection, rs.person, m_scores, rs.answers);
+            DoPrintReport(
+                &m_window, selection, rs.person, m_scores, rs.answers,
+                [&](const PrintTarget& target) { return recordPrint(selection, target); });
         },
         controlFont(), &m_window);
     dialog.exec();
+}
+
+bool ResultPage::recordPrint(const QByteArray& selection, const PrintTarget& target)
+{
+    const TestRunState& rs = m_window.run();
+    // A run that could not be stored is in no database to record it in.
+    if (rs.unstored)
+        return true;
+    const DbResult recorded = appendAuditRow(rs, db::AuditAction::ReportPrinted, rs.person.ID,
+                                             reportPrintDetail(selection, target));
+    if (!recorded.hasMessage)
+        return true;
+    showAuditRefusal(&m_window, qStr(StrPrintNotRecorded), recorded);
+    return false;
 }
 
 void ResultPage::paint(QPainter& painter, QSize client) const

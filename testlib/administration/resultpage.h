@@ -13,6 +13,7 @@
 #include <QStringList>
 
 class QPainter;
+struct PrintTarget;
 class ResultViewer;
 class TestRunWindow;
 
@@ -46,6 +47,9 @@ class ResultPage : public QObject {
   private:
     void chooseSection(int index);
     void print();
+    // REPORT_PRINTED for the chosen sections and printer; false (told) when it cannot be
+    // written, and the report is then not printed.
+    bool recordPrint(const QByteArray& selection, const PrintTarget& target);
 
     TestRunWindow& m_window;
     ResultViewer* m_viewer = nullptr;

@@ -44,6 +44,7 @@ class WindowServices : public RunServices {
     {
         return showDbFailure(runMessageOwner(m_run), storeCompletedRun(m_run)) == 1;
     }
+    bool recordResultOpened() override { return recordResultShown(m_window, m_run); }
 
   private:
     QWidget* m_window;

@@ -40,6 +40,15 @@ int comparePassword(const QByteArray& stored, const QString& typedPassword, bool
     return 1;
 }
 
+// A refused login (code 8 or 9) as its LOGIN_REFUSED row records it, with the name as given
+// and why; a row that cannot be written adds its failure to the refusal.
+DbResult refused(const DbConnection& c, int code, const QString& user, const char* reason)
+{
+    const DbResult row =
+        appendAuditRow(c, db::AuditAction::LoginRefused, 0, QString::fromUtf8(reason), user);
+    return row.hasMessage ? DbResult{code, true, row.message} : DbResult{code};
+}
+
 } // namespace
 
 DbResult readLogin(const DbConnection& c, const QString& user, const QString& typedPassword,
@@ -52,8 +61,12 @@ DbResult readLogin(const DbConnection& c, const QString& user, const QString& ty
     QByteArray stored;
     DbResult result = selectStoredPassword(c, user, &stored);
     db::commit(c.env, c.dbc);
+    if (result.value == 9)
+        return refused(c, 9, user, "ukendt navn");
     if (result.value == 1)
         result.value = comparePassword(stored, typedPassword, upgrade);
+    if (result.value == 8)
+        return refused(c, 8, user, "forkert adgangskode");
     if (result.value != 1)
         return result;
     // A disabled account is refused as a wrong password is, so that a name cannot be probed.
@@ -64,12 +77,21 @@ DbResult readLogin(const DbConnection& c, const QString& user, const QString& ty
     if (!active.active) {
         if (upgrade)
             *upgrade = false;
-        return DbResult{8};
+        return refused(c, 8, user, "deaktiveret");
     }
+    return result;
+}
+
+DbResult recordLoggedIn(const DbConnection& c, const QString& user)
+{
+    const DbResult row = appendAuditRow(c, db::AuditAction::Login, 0, {}, user);
+    if (row.hasMessage)
+        return row;
+    setLoggedInLeader(user);
     // The last login, which "kestrin-admin users list" shows; a database of the earlier
     // version has no place for it.
     db::recordLogin(c.env, c.dbc, user);
-    return result;
+    return row;
 }
 
 DbResult updatePassword(const DbConnection& c, const QString& user, const QString& newPassword)

@@ -4,6 +4,9 @@
 #include "personrow.h"
 #include "rowwrites.h"
 
+#include <QStringList>
+#include <utility>
+
 namespace {
 
 // The ten person values as parameters, in the order of the insert; the update binds the
@@ -112,7 +115,10 @@ DbResult DoInsertPD(TestRunState& run)
     return result;
 }
 
-DbResult updatePerson(TestRunState& run)
+namespace {
+
+// The update of the person row; the commit is the caller's.
+DbResult updatePersonRow(TestRunState& run)
 {
     db::Statement stmt(run.dbc);
     if (!stmt.valid())
@@ -126,6 +132,36 @@ DbResult updatePerson(TestRunState& run)
                         QString::number(run.person.ID);
     if (!db::succeeded(db::execDirect(stmt, sql)))
         return dbFailure(run, stmt);
-    db::commit(run.env, run.dbc);
     return DbResult{1};
+}
+
+} // namespace
+
+DbResult updatePerson(TestRunState& run, const TestPersonRecord& before)
+{
+    return writeAudited(
+        run, [&run] { return updatePersonRow(run); }, db::AuditAction::PersonEdited, run.person.ID,
+        changedPersonFields(before, run.person));
+}
+
+QString changedPersonFields(const TestPersonRecord& before, const TestPersonRecord& after)
+{
+    // The names are the dialog's captions, stored as they are whatever the language shown.
+    const std::pair<bool, const char*> fields[] = {
+        {before.NAME != after.NAME, "navn"},
+        {before.AGE != after.AGE, "alder"},
+        {before.SEX != after.SEX, "køn"},
+        {before.SZID != after.SZID, "teststed"},
+        {before.inpatientStatus != after.inpatientStatus, "indlæggelse"},
+        {before.TESTLEADER != after.TESTLEADER, "testleder"},
+        {before.OTHER != after.OTHER, "i øvrigt"},
+        {before.testDay != after.testDay || before.testMonth != after.testMonth ||
+             before.testYear != after.testYear,
+         "testdato"},
+    };
+    QStringList changed;
+    for (const auto& [differs, name] : fields)
+        if (differs)
+            changed << QString::fromUtf8(name);
+    return changed.isEmpty() ? QStringLiteral("ingen") : changed.join(QStringLiteral(", "));
 }

@@ -1,18 +1,21 @@
-// Storing a completed run. The person row and the answer row are written in one
-// transaction: either both stand or neither does, so the register never lists a person
-// whose answers were lost.
+// Storing a completed run. The person row, the answer row and the audit row RUN_STORED are
+// written in one transaction: either all stand or none does, so the register never lists a
+// person whose answers were lost, nor holds a run the audit trail does not name.
 #include "datastore.h"
 #include "odbc.h"
 #include "rowwrites.h"
 
 namespace {
 
-// The two inserts and the commit on a connection in manual commit.
+// The two inserts, the RUN_STORED row and the commit on a connection in manual commit.
 DbResult insertBothRows(TestRunState& run)
 {
     DbResult result = insertPersonRow(run);
     if (!result.hasMessage)
         result = insertAnswerRow(run);
+    if (!result.hasMessage)
+        result = appendAuditRow(run, db::AuditAction::RunStored, run.person.ID,
+                                QString::fromUtf8(run.runType == RunPaperForm ? "papir" : "skærm"));
     if (!result.hasMessage && !db::succeeded(db::commit(run.env, run.dbc)))
         result = dbFailure(run, SQL_NULL_HSTMT);
     return result;

@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <QStringList>
 #include <cerrno>
 #include <cstring>
 
@@ -146,13 +147,29 @@ int printReportOn(const PrintTarget& target, QWidget* messageOwner, QByteArrayVi
 }
 
 int DoPrintReport(QWidget* messageOwner, QByteArrayView selection, const TestPersonRecord& person,
-                  const ScoreRecord& scores, QByteArrayView answers)
+                  const ScoreRecord& scores, QByteArrayView answers,
+                  const std::function<bool(const PrintTarget&)>& record)
 {
     PrintTarget target;
     if (!choosePrintTarget(messageOwner, proposedReportFile(person), &target))
+        return 0;
+    if (record && !record(target))
         return 0;
     const int printed = printReportOn(target, messageOwner, selection, person, scores, answers);
     if (printed == 1 && !target.pdfFile.isEmpty())
         rememberReportFolder(target.pdfFile);
     return printed;
+}
+
+QString reportPrintDetail(QByteArrayView selection, const PrintTarget& target)
+{
+    QStringList sections;
+    for (qsizetype k = 1; k <= kSectionCount && k < selection.size(); ++k)
+        if (selection[k] == '1')
+            sections << QString::number(k);
+    const QString where =
+        target.pdfFile.isEmpty()
+            ? QStringLiteral("printer ") + target.printerName
+            : QStringLiteral("fil ") + QFileInfo(target.pdfFile).absoluteFilePath();
+    return QStringLiteral("afsnit %1; %2").arg(sections.join(QStringLiteral(", ")), where);
 }

@@ -8,6 +8,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -39,6 +40,13 @@ int printReportOn(const PrintTarget& target, QWidget* messageOwner, QByteArrayVi
                   const TestPersonRecord& person, const ScoreRecord& scores,
                   QByteArrayView answers);
 
-// The whole print job: the dialog, then the report on the chosen printer.
+// The whole print job: the dialog, then the report on the chosen printer. `record`, when
+// given, is asked once the printer is chosen and before anything is printed; when it returns
+// false (it has then told why) nothing is printed.
 int DoPrintReport(QWidget* messageOwner, QByteArrayView selection, const TestPersonRecord& person,
-                  const ScoreRecord& scores, QByteArrayView answers);
+                  const ScoreRecord& scores, QByteArrayView answers,
+                  const std::function<bool(const PrintTarget&)>& record = {});
+
+// What the audit trail records of a print: the sections of the selection and the printer or
+// the file, as "afsnit 1, 4, 9; printer NAME" or "afsnit 1, 4, 9; fil PATH".
+QString reportPrintDetail(QByteArrayView selection, const PrintTarget& target);

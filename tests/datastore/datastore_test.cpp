@@ -83,8 +83,9 @@ TEST_P(Datastore, PersonTextsAreStoredAndReadBackUnchanged)
         EXPECT_EQ(back.TESTLEADER, samplePerson(name).TESTLEADER);
         EXPECT_EQ(back.OTHER, samplePerson(name).OTHER);
         // The remarks too, read through the same columns.
+        const TestPersonRecord before = run.person;
         run.person.OTHER = name;
-        ASSERT_EQ(updatePerson(run).value, 1);
+        ASSERT_EQ(updatePerson(run, before).value, 1);
         EXPECT_EQ(readBack(id).OTHER, name);
         EXPECT_EQ(back.SEX, 2);
         EXPECT_EQ(back.AGE, 47);
@@ -277,12 +278,13 @@ TEST_P(Datastore, PersonUpdateChangesOnlyThatRow)
     ASSERT_EQ(DoInsertPD(run).value, 1);
 
     run.person = readBack(first);
+    const TestPersonRecord before = run.person;
     run.person.NAME = QStringLiteral("Rettet; '--");
     run.person.AGE = 99;
     run.person.testDay = 1;
     run.person.testMonth = 12;
     run.person.testYear = 2026;
-    ASSERT_EQ(updatePerson(run).value, 1);
+    ASSERT_EQ(updatePerson(run, before).value, 1);
     const TestPersonRecord back = readBack(first);
     EXPECT_EQ(back.NAME, QStringLiteral("Rettet; '--"));
     EXPECT_EQ(back.AGE, 99);

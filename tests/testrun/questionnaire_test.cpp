@@ -30,6 +30,13 @@ struct ScriptedServices : RunServices {
         ++stores;
         return true;
     }
+    bool recordResultOpened() override
+    {
+        ++resultsOpened;
+        return resultMayOpen;
+    }
+    bool resultMayOpen = true;
+    int resultsOpened = 0;
 };
 
 RunModel model(int mode, int page, int item, char example = '9')
@@ -490,5 +497,52 @@ TEST(PaperForm, ConfirmingStoresOrKeepsEverything)
         ScriptedServices s;
         EXPECT_EQ(paperFormCommand(m, command, l, s).endRun, 0);
         EXPECT_EQ(s.stores, 0);
+    }
+}
+
+// The result page after a run follows only once the audit trail records it: refused, the run
+// ends (it is stored) without the page; a run that could not be stored is in no database to
+// record it in, and its page follows as before, unasked.
+TEST(ResultAfterARun, FollowsOnlyWhenRecorded)
+{
+    const PaperFormLayout l = paperFormLayout(18);
+    struct Case {
+        const char* name;
+        bool paper;
+        bool unstored;     // the store failed (finish page: before the command)
+        bool mayOpen;      // the audit row can be written
+        bool shown;        // the result page follows
+        int resultsOpened; // rows asked for
+    } cases[] = {
+        {"on screen, recorded", false, false, true, true, 1},
+        {"on screen, refused", false, false, false, false, 1},
+        {"on screen, unstored", false, true, false, true, 0},
+        {"paper, recorded", true, false, true, true, 1},
+        {"paper, refused", true, false, false, false, 1},
+        {"paper, unstored", true, true, false, true, 0},
+    };
+    struct FailingStore : ScriptedServices {
+        bool storeRun() override { return false; }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServices stores;
+        FailingStore fails;
+        ScriptedServices& s = c.unstored && c.paper ? fails : stores;
+        s.resultMayOpen = c.mayOpen;
+        if (c.paper) {
+            RunModel m = model(5, 1, 1);
+            const PaperEffects e = paperFormCommand(m, CmdContinue, l, s);
+            EXPECT_EQ(e.toResult, c.shown);
+            EXPECT_EQ(e.endRun, c.shown ? -1 : 1);
+            EXPECT_EQ(m.unstored, c.unstored);
+        } else {
+            RunModel m = model(4, 2, 175);
+            m.unstored = c.unstored;
+            const PageEffects e = questionnaireCommand(m, CmdContinue, kExampleBoxes, s);
+            EXPECT_EQ(m.windowMode, c.shown ? ModeResult : ModeFinish);
+            EXPECT_EQ(e.endRun, c.shown ? -1 : 1);
+        }
+        EXPECT_EQ(s.resultsOpened, c.resultsOpened);
     }
 }
