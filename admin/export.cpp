@@ -1,13 +1,16 @@
-// kestrin-admin export [--groups LIST|all] [--encoding cp1252|utf-8] [-o FILE]: every
-// completed test in the export file's format, to standard output (no -o, or -o -) or to
-// FILE. A regular FILE is replaced only when the export is complete, so a failed nightly run
-// leaves the last good file in place; a device or a pipe is written straight through.
+// kestrin-admin export [--groups LIST|all] [--encoding cp1252|utf-8] [--format tab|csv]
+// [--codebook FILE] [-o FILE]: every completed test in the export file's format, to standard
+// output (no -o, or -o -) or to FILE, and with --codebook the description of its columns. A
+// regular FILE is replaced only when the export is complete, so a failed nightly run leaves
+// the last good file in place; the export and its codebook take their names together or not
+// at all. A device or a pipe is written straight through.
 //
 // Exit codes: 0 written; 4 written, but rows whose stored answers are damaged were left out
 // (each named on standard error) or a norm lookup failed (those base rates are 0 before the
 // adjustments); 1 the database or the output failed (FILE untouched); 2 wrong arguments.
 #include "adminaudit.h"
 #include "admincommands.h"
+#include "adminstrings.h"
 #include "commandline.h"
 #include "connection.h"
 #include "exportfile.h"
@@ -16,6 +19,7 @@
 #include "outputfile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -34,6 +38,18 @@ bool encodingNamed(const QString& name, exportfile::Encoding* encoding)
         *encoding = exportfile::Encoding::Windows1252;
     else if (lower == u"utf-8" || lower == u"utf8")
         *encoding = exportfile::Encoding::Utf8;
+    else
+        return false;
+    return true;
+}
+
+bool formatNamed(const QString& name, exportfile::Format* format)
+{
+    const QString lower = name.toLower();
+    if (lower == u"tab")
+        *format = exportfile::Format::Tab;
+    else if (lower == u"csv")
+        *format = exportfile::Format::Csv;
     else
         return false;
     return true;
@@ -67,7 +83,8 @@ int exportCommand(const QStringList& args)
 {
     CommandLine line(
         QStringLiteral("export"),
-        QStringLiteral("[--groups LISTE|all] [--encoding cp1252|utf-8] [-o FIL]"),
+        QStringLiteral("[--groups LISTE|all] [--encoding cp1252|utf-8] [--format tab|csv] "
+                       "[--codebook FIL] [-o FIL]"),
         QStringLiteral(
             "Eksporterer alle gennemførte tests som tabulator-separeret tekst: en linje pr. "
             "besvarelse efter en overskriftslinje, hvert felt efterfulgt af et tabulatortegn, "
@@ -76,7 +93,8 @@ int exportCommand(const QStringList& args)
             "6 i øvrigt, 7 testdato, 8 svar på item 1-175, 9 råscorer, 10 base rates.\n"
             "Afslutningskode: 0 skrevet, 4 skrevet men besvarelser med beskadigede svar er "
             "udeladt eller et normopslag mislykkedes, 1 database eller fil fejlede (FIL "
-            "uændret), 2 forkerte argumenter."));
+            "uændret), 2 forkerte argumenter.\n") +
+            adminText(7246));
     const QCommandLineOption groupsOption(
         QStringLiteral("groups"),
         QStringLiteral("Grupper adskilt af komma (0 til 10), eller all (standard)."),
@@ -88,8 +106,14 @@ int exportCommand(const QStringList& args)
         {QStringLiteral("o"), QStringLiteral("output")},
         QStringLiteral("Skriv til FIL; den erstattes først, når eksporten er færdig."),
         QStringLiteral("FIL"));
+    const QCommandLineOption formatOption(QStringLiteral("format"), adminText(7240),
+                                          QStringLiteral("FORMAT"), QStringLiteral("tab"));
+    const QCommandLineOption codebookOption(QStringLiteral("codebook"), adminText(7241),
+                                            QStringLiteral("FIL"));
     line.addOption(groupsOption);
     line.addOption(encodingOption);
+    line.addOption(formatOption);
+    line.addOption(codebookOption);
     line.addOption(outputOption);
     if (const auto done = line.parse(args, 0, 0))
         return *done;
@@ -103,19 +127,40 @@ int exportCommand(const QStringList& args)
     exportfile::Encoding encoding = exportfile::Encoding::Windows1252;
     if (!encodingNamed(line.value(QStringLiteral("encoding")), &encoding))
         return wrong("--encoding skal være cp1252 eller utf-8.");
+    exportfile::Format format = exportfile::Format::Tab;
+    if (!formatNamed(line.value(QStringLiteral("format")), &format))
+        return wrong(adminText(7242).toUtf8().constData());
+    if (format == exportfile::Format::Csv) {
+        if (line.isSet(QStringLiteral("encoding")) && encoding != exportfile::Encoding::Utf8)
+            return wrong(adminText(7243).toUtf8().constData());
+        encoding = exportfile::Encoding::Utf8;
+    }
+    // Without -o, and with -o -, the export goes to standard output.
+    QString path = line.value(QStringLiteral("output"));
+    if (path.isEmpty())
+        path = QStringLiteral("-");
+    const QString codebookPath = line.value(QStringLiteral("codebook"));
+    const bool withCodebook = line.isSet(QStringLiteral("codebook"));
+    if (withCodebook && (codebookPath == path || QFileInfo(codebookPath).absoluteFilePath() ==
+                                                     QFileInfo(path).absoluteFilePath()))
+        return wrong(adminText(7244).toUtf8().constData());
 
     AdminConnection connection;
     if (!openRecorded(connection, QStringLiteral("export"), args))
         return 1;
 
-    // Without -o, and with -o -, the export goes to standard output.
-    QString path = line.value(QStringLiteral("output"));
-    if (path.isEmpty())
-        path = QStringLiteral("-");
+    // Both files are made ready before the export starts: a codebook that cannot be written
+    // leaves the export unwritten too.
     tessutil::OutputFile file(path, true);
+    tessutil::OutputFile codebookFile(codebookPath, true);
     file.setAccess(installationAccess(QDir::currentPath()));
+    codebookFile.setAccess(installationAccess(QDir::currentPath()));
     if (!file.open()) {
         complain(file.errorString());
+        return 1;
+    }
+    if (withCodebook && !codebookFile.open()) {
+        complain(codebookFile.errorString());
         return 1;
     }
     QIODevice* out = file.device();
@@ -126,22 +171,32 @@ int exportCommand(const QStringList& args)
         complain(text.isEmpty() ? QStringLiteral("Error i databasanrop.") : text);
     };
     hooks.scoring = connection.scoringContext(complain);
-    const exportfile::ExportResult result =
-        exportfile::exportTests(connection.env, connection.dbc, groups, encoding, *out, hooks);
+    const exportfile::ExportResult result = exportfile::exportTests(
+        connection.env, connection.dbc, groups, encoding, *out, hooks, format);
 
     // The file is checked whole (every write, the flush to the disk and the close) before it
     // replaces anything; a write that failed fails the commit with its reason.
     const bool replacing = !file.isStream();
     bool complete = false;
-    if (result.databaseFailed)
+    if (result.databaseFailed) {
         file.cancel();
-    else
+        codebookFile.cancel();
+    } else if (withCodebook) {
+        const std::string text = exportfile::codebook(groups, encoding, format);
+        codebookFile.device()->write(text.data(), qint64(text.size()));
+        complete = tessutil::commitTogether(file, codebookFile);
+    } else {
         complete = file.commit();
+    }
     if (!complete) {
-        complain(QStringLiteral("eksporten blev ikke skrevet færdig%1")
-                     .arg(replacing ? QStringLiteral("; %1 er uændret").arg(path) : QString()));
-        if (!file.errorString().isEmpty())
-            complain(file.errorString());
+        if (withCodebook)
+            complain(adminText(7245).arg(path, codebookPath));
+        else
+            complain(QStringLiteral("eksporten blev ikke skrevet færdig%1")
+                         .arg(replacing ? QStringLiteral("; %1 er uændret").arg(path) : QString()));
+        for (const tessutil::OutputFile* f : {&file, &codebookFile})
+            if (!f->errorString().isEmpty())
+                complain(f->errorString());
         return 1;
     }
     return reportWritten(result);

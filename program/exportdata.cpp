@@ -9,6 +9,7 @@
 #include "programscoring.h"
 #include "pstrings.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +21,11 @@
 #include <QScreen>
 
 namespace {
+
+enum ExportText : int {
+    TxtCodebook = 5190,        // the dialog's check box of the codebook
+    TxtCodebookNotSaved = 5191 // "%1\nHverken eksporten eller kodebogen er gemt."
+};
 
 QString withName(int stringId, const QString& value)
 {
@@ -41,6 +47,9 @@ class ExportDialog : public QDialog {
         m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         for (const int id : exportfile::kGroupStringIds)
             m_list->addItem(pStr(id));
+        m_codebook = new QCheckBox(pStr(TxtCodebook), this);
+        m_codebook->setObjectName(QStringLiteral("exportCodebook"));
+        m_codebook->setFont(font);
         auto* ok = new QPushButton(pStr(5006), this);
         ok->setObjectName(QStringLiteral("id1"));
         ok->setDefault(true);
@@ -59,10 +68,12 @@ class ExportDialog : public QDialog {
         text->setGeometry(20, 10, 400, 95);
         cancel->setGeometry(140, 310, 100, 40);
         ok->setGeometry(20, 310, 100, 40);
+        m_codebook->setGeometry(20, 283, 450, 24);
         setWindowTitle(withName(5131, QStringLiteral("KESTRIN")));
 
-        connect(ok, &QPushButton::clicked, this,
-                [this] { exportToChosenFile(this, m_setup, selectedPositions()); });
+        connect(ok, &QPushButton::clicked, this, [this] {
+            exportToChosenFile(this, m_setup, selectedPositions(), m_codebook->isChecked());
+        });
         connect(cancel, &QPushButton::clicked, this, [this] { done(0); });
     }
 
@@ -85,7 +96,18 @@ class ExportDialog : public QDialog {
 
     ExportSetup m_setup;
     QListWidget* m_list = nullptr;
+    QCheckBox* m_codebook = nullptr;
 };
+
+// The groups of the selected list positions.
+exportfile::Groups groupsOf(const QList<int>& selected)
+{
+    exportfile::Groups groups;
+    for (const int position : selected)
+        if (position >= 0 && position < exportfile::kGroupCount)
+            groups.set(size_t(position));
+    return groups;
+}
 
 QString damagedRowsText(const std::vector<int>& ids)
 {
@@ -115,11 +137,7 @@ int DoExportData(QWidget* dialog, const ExportSetup& setup, const QList<int>& se
         pMessage(dialog, 190);
         return 0;
     }
-    exportfile::Groups groups;
-    for (const int position : selected)
-        if (position >= 0 && position < exportfile::kGroupCount)
-            groups.set(size_t(position));
-
+    const exportfile::Groups groups = groupsOf(selected);
     const DbConnection& c = setup.connection;
     exportfile::ExportHooks hooks;
     hooks.showDbError = [&setup](SQLHSTMT stmt) {
@@ -151,7 +169,8 @@ int DoExportData(QWidget* dialog, const ExportSetup& setup, const QList<int>& se
     return 1;
 }
 
-void exportToChosenFile(QWidget* dialog, const ExportSetup& setup, const QList<int>& selected)
+void exportToChosenFile(QWidget* dialog, const ExportSetup& setup, const QList<int>& selected,
+                        bool withCodebook)
 {
     const QString path = tessutil::saveFileName(dialog, {withName(5132, QStringLiteral("KESTRIN")),
                                                          QDir::currentPath(), pStr(5134),
@@ -159,17 +178,30 @@ void exportToChosenFile(QWidget* dialog, const ExportSetup& setup, const QList<i
     if (path.isEmpty())
         return;
 
-    // Each export replaces the chosen file completely, and only once it is whole.
+    // Each export replaces the chosen file completely, and only once it is whole; with its
+    // codebook, the two take their names together or not at all.
     tessutil::OutputFile file(path);
+    tessutil::OutputFile codebookFile(exportfile::codebookPathBeside(path));
     file.setAccess(installationAccess(QDir::currentPath()));
+    codebookFile.setAccess(installationAccess(QDir::currentPath()));
     if (!file.open()) {
         pMessage(nullptr, 5130);
+        return;
+    }
+    const auto codebookFailed = [&codebookFile, &file] {
+        const QString reason =
+            codebookFile.errorString().isEmpty() ? file.errorString() : codebookFile.errorString();
+        pMessage(nullptr, pStr(TxtCodebookNotSaved).arg(reason));
+    };
+    if (withCodebook && !codebookFile.open()) {
+        codebookFailed();
         return;
     }
     exportfile::ExportResult result;
     const int written = DoExportData(dialog, setup, selected, *file.device(), &result);
     // Nothing was chosen to export: the file stays as it was made, empty and unopened.
     if (written != 1) {
+        codebookFile.cancel();
         file.commit();
         return;
     }
@@ -185,7 +217,15 @@ void exportToChosenFile(QWidget* dialog, const ExportSetup& setup, const QList<i
         pMessage(dialog, 5140);
         return;
     }
-    if (!file.commit()) {
+    if (withCodebook) {
+        const std::string text = exportfile::codebook(
+            groupsOf(selected), exportfile::Encoding::Windows1252, exportfile::Format::Tab);
+        codebookFile.device()->write(text.data(), qint64(text.size()));
+        if (!tessutil::commitTogether(file, codebookFile)) {
+            codebookFailed();
+            return;
+        }
+    } else if (!file.commit()) {
         pMessage(nullptr, 5130);
         return;
     }

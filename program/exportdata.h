@@ -32,4 +32,7 @@ int DoExportData(QWidget* dialog, const ExportSetup& setup, const QList<int>& se
                  QIODevice& file, exportfile::ExportResult* result);
 
 // The dialog's OK: asks for the file, writes it, reports and opens it in the text viewer.
-void exportToChosenFile(QWidget* dialog, const ExportSetup& setup, const QList<int>& selected);
+// `withCodebook`: the codebook of its columns is written beside it ("<name>.codebook.tsv"),
+// and the two take their names together or not at all.
+void exportToChosenFile(QWidget* dialog, const ExportSetup& setup, const QList<int>& selected,
+                        bool withCodebook = false);

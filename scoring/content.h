@@ -2,8 +2,8 @@
 // The test content compiled into the scoring: the scoring key, the conversion table of the
 // disclosure score X, the disclosure adjustment table and the noteworthy-answer lists. The
 // tables come from the content folder (key.tsv, baserate_x.tsv, disclosure.tsv,
-// noteworthy.tsv), which the build turns into content_tables.cpp; a licensed installation
-// replaces the folder and rebuilds.
+// noteworthy.tsv, normset.txt), which the build turns into content_tables.cpp; a licensed
+// installation replaces the folder and rebuilds.
 
 // One list of the scoring key: items of one scale with one keyed answer and one weight.
 // Entries are item numbers 1..175; an entry 0 pads the list and matches no item.
@@ -44,6 +44,9 @@ extern const int kDisclosureRows;
 // iaOptaget, iaInterpersonel, iaEmotionel, iaPotentielt, iaMisbrugt, iaSpiseforstyrrelser.
 extern const ItemList kNoteworthyLists[];
 extern const int kNoteworthyListCount;
+// The name of the norm set of the content (normset.txt), UTF-8; the database's norm rows are
+// loaded from the same folder.
+extern const char* const kNormSetName;
 } // namespace content
 
 // The prototypical items of a clinical scale (its list S_code_PR, keyed true with weight 2),

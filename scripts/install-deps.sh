@@ -23,6 +23,8 @@ packages=(
   cups-daemon cups-client cups-server-common
   # screenshots of the X server: xwd and its conversion to PNG
   x11-apps netpbm
+  # the export loader test: R reads the export and its codebook (skipped where R is missing)
+  r-base-core
   # the fuzz targets (CMake preset "fuzz"): clang with libFuzzer and the sanitizers
   clang libclang-rt-14-dev
 )

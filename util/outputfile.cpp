@@ -324,21 +324,32 @@ QIODevice* OutputFile::device()
     return m_device.get();
 }
 
-bool OutputFile::commit()
+bool OutputFile::prepare()
 {
     if (m_fd < 0)
         return m_reason.isEmpty() ? failErrno(EBADF) : false;
     if (m_device && !m_device->flushBuffer())
         return failErrno(m_device->failure());
     m_device.reset();
+    if (!m_temporary.isEmpty()) {
+        if (::fsync(m_fd) != 0)
+            return failErrno(errno);
+        if (!holdThroughSecondDescriptor())
+            return false;
+    }
+    m_prepared = true;
+    return true;
+}
+
+bool OutputFile::commit()
+{
+    if (!m_prepared && !prepare())
+        return false;
+    m_prepared = false;
     if (m_temporary.isEmpty()) {
         // Straight through: the stream's end is the last word.
         return closeStream();
     }
-    if (::fsync(m_fd) != 0)
-        return failErrno(errno);
-    if (!holdThroughSecondDescriptor())
-        return false;
     if (m_streamFd >= 0) {
         // The checked copy goes to the stream whole.
         if (!copyToStream())
@@ -394,8 +405,23 @@ bool OutputFile::closeStream()
     return true;
 }
 
+bool commitTogether(OutputFile& first, OutputFile& second)
+{
+    if (!first.prepare() || !second.prepare()) {
+        first.cancel();
+        second.cancel();
+        return false;
+    }
+    if (!first.commit()) {
+        second.cancel();
+        return false;
+    }
+    return second.commit();
+}
+
 void OutputFile::cancel()
 {
+    m_prepared = false;
     removeTemporary();
     if (m_streamFd >= 0)
         ::close(m_streamFd);

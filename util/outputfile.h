@@ -57,6 +57,10 @@ class TESSUTIL_EXPORT OutputFile {
     // then moved to the target's name (or passed on to the stream). False with errorString();
     // the temporary file is then gone and the target untouched.
     bool commit();
+    // The first half of commit(): every buffered byte written and the file flushed to the
+    // disk, the target untouched. False with errorString(), the temporary file then gone; after
+    // it commit() only gives the file its name (or passes it on to the stream).
+    bool prepare();
     // Gives up: the temporary file and its journal are removed.
     void cancel();
     // Gives up for a reason of the caller's (a copy that failed its check): as cancel(), and
@@ -94,6 +98,14 @@ class TESSUTIL_EXPORT OutputFile {
     int m_streamFd = -1; // the stream target
     std::unique_ptr<Device> m_device;
     QString m_reason;
+    bool m_prepared = false;
 };
+
+// Commits two files that belong together (an export and its codebook) so that neither takes
+// its name unless both were written whole and flushed to the disk: both are prepared, then both
+// committed; when either fails both are cancelled and false is returned (errorString() of the
+// one that failed says why). Only a failing rename of the second, once the first has its name,
+// leaves the first alone in place.
+TESSUTIL_EXPORT bool commitTogether(OutputFile& first, OutputFile& second);
 
 } // namespace tessutil

@@ -1,8 +1,8 @@
 # Compiles the scoring tables of the test content folder into C++ (run at build time):
 #   cmake -DCONTENT_DIR=<folder> -DOUTPUT=<file.cpp> -P GenerateContent.cmake
 # The folder holds key.tsv, baserate_x.tsv, disclosure.tsv and noteworthy.tsv, each a header
-# line and tab-separated rows; lines starting with '#' are comments. A malformed table stops
-# the build with the file, line and reason.
+# line and tab-separated rows (lines starting with '#' are comments), and normset.txt. A
+# malformed table stops the build with the file, line and reason.
 
 cmake_policy(VERSION 3.25)
 
@@ -199,6 +199,23 @@ foreach(i RANGE 5)
   string(APPEND lists "    {\"${name}\", k${name}, ${count}},\n")
 endforeach()
 string(APPEND out "\nconst ItemList kNoteworthyLists[] = {\n${lists}};\n")
-string(APPEND out "const int kNoteworthyListCount = 6;\n\n} // namespace content\n")
+string(APPEND out "const int kNoteworthyListCount = 6;\n\n")
+
+# --- the norm set's name ----------------------------------------------------------------------
+# normset.txt: one line, the name of the norm set that norms.tsv holds (UTF-8). Written as byte
+# escapes, so any character of the name reaches the program as it is in the file.
+set(file "${CONTENT_DIR}/normset.txt")
+if(NOT EXISTS "${file}")
+  message(FATAL_ERROR "Test content: ${file} is missing")
+endif()
+file(READ "${file}" name_hex HEX)
+string(REGEX REPLACE "(0d)?0a$" "" name_hex "${name_hex}")
+string(LENGTH "${name_hex}" name_length)
+if(name_length EQUAL 0 OR name_hex MATCHES "^(..)*(09|0a|0d)")
+  fail("${file}" 1 "the name must be one line of text without tabs")
+endif()
+string(REGEX REPLACE "(..)" "\\\\x\\1" name_escaped "${name_hex}")
+string(APPEND out "const char* const kNormSetName = \"${name_escaped}\";\n\n")
+string(APPEND out "} // namespace content\n")
 
 file(WRITE "${OUTPUT}" "${out}")

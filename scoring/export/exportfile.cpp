@@ -1,9 +1,13 @@
 #include "exportfile.h"
 
 #include "batchscoring.h"
+#include "content.h"
 #include "odbc.h"
 #include "storedrow.h"
+#include "stringtable.h"
 
+#include <QFileInfo>
+#include <QHash>
 #include <QIODevice>
 #include <charconv>
 #include <cstring>
@@ -47,6 +51,7 @@ void appendTwoDigits(std::string& out, int value)
     out.append(buffer, end);
 }
 
+// The test date as DD-MM-YYYY; nothing for a row without one.
 void appendDate(std::string& out, const ExportRow& row)
 {
     if (row.hasDate) {
@@ -59,27 +64,174 @@ void appendDate(std::string& out, const ExportRow& row)
         out.append(size_t(std::max(0, 4 - int(end - buffer))), '0');
         out.append(buffer, end);
     }
-    out += '\t';
 }
 
-// A text field with its tab; 1 when a character was replaced.
-int appendField(std::string& out, const QString& text, Encoding encoding)
+void appendDigits(std::string& out, long value)
 {
-    const bool replaced = appendText(out, text, encoding);
-    out += '\t';
-    return replaced ? 1 : 0;
+    char buffer[24];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, end);
 }
+
+// Appends a text as a CSV field: UTF-8 as stored, in double quotes (each one inside doubled)
+// when it holds a comma, a double quote, CR or LF.
+void appendCsvText(std::string& out, QStringView text)
+{
+    const QByteArray bytes = text.toUtf8();
+    const bool quoted =
+        bytes.contains(',') || bytes.contains('"') || bytes.contains('\r') || bytes.contains('\n');
+    if (!quoted) {
+        out.append(bytes.constData(), size_t(bytes.size()));
+        return;
+    }
+    out += '"';
+    for (const char c : bytes) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+// The fields of one line in the file's format: in the tab-separated file each field is
+// followed by a tab; in CSV the fields are separated by commas.
+class LineWriter {
+  public:
+    LineWriter(std::string& out, Encoding encoding, Format format)
+        : m_out(out), m_encoding(format == Format::Csv ? Encoding::Utf8 : encoding),
+          m_csv(format == Format::Csv)
+    {
+    }
+    void number(long value)
+    {
+        begin();
+        appendDigits(m_out, value);
+        finish();
+    }
+    // A field whose characters never need quoting (digits, answer codes, a date), written by
+    // `write`.
+    template <typename Write> void plain(Write write)
+    {
+        begin();
+        write(m_out);
+        finish();
+    }
+    // A text field; 1 when a character was replaced by "?".
+    int text(QStringView text)
+    {
+        begin();
+        bool replaced = false;
+        if (m_csv)
+            appendCsvText(m_out, text);
+        else
+            replaced = appendText(m_out, text, m_encoding);
+        finish();
+        return replaced ? 1 : 0;
+    }
+    void end() { m_out += "\r\n"; }
+
+  private:
+    void begin()
+    {
+        if (m_csv && m_fields++ > 0)
+            m_out += ',';
+    }
+    void finish()
+    {
+        if (!m_csv)
+            m_out += '\t';
+    }
+
+    std::string& m_out;
+    Encoding m_encoding;
+    bool m_csv;
+    int m_fields = 0;
+};
 
 const char* const kRawPrefix = "R_";
 const char* const kBaseRatePrefix = "EB_";
+
+// The codebook's texts (resources/export/strings.tsv).
+enum CodebookText : int {
+    TxtHeadName = 8000, // KOLONNE ... NORMSÆT: the codebook's header, 8000..8009
+    TxtTypes = 8010,    // heltal, kode, tekst, dato: in ColumnType order
+    TxtLabelId = 8020,
+    TxtLabelGroups = 8021, // the person groups 0..7 in group order
+    TxtLabelItem = 8029,
+    TxtLabelRaw = 8030,
+    TxtLabelBaseRate = 8031,
+    TxtValuesSex = 8040,
+    TxtValuesInpatient = 8041,
+    TxtValuesAnswer = 8042,
+    TxtValuesRange = 8043,
+    TxtValuesNoDate = 8044,
+    TxtUnitYears = 8050,
+    TxtUnitDate = 8051,
+    TxtUnitPoints = 8052,
+    TxtFormatTab = 8060,
+    TxtFormatCsv = 8061,
+    TxtEncodingWindows1252 = 8062,
+    TxtEncodingUtf8 = 8063,
+    TxtLineEnds = 8064,
+};
+constexpr int kCodebookFields = 10;
+
+QString codebookText(int id)
+{
+    static const QHash<int, QString> table =
+        tessutil::loadStringTable(QStringLiteral(":/export/strings.tsv"));
+    return table.value(id);
+}
+
+// The allowed values of a column with their meanings, and its unit.
+std::pair<QString, QString> valuesAndUnit(const Column& column)
+{
+    const auto range = [](int from, int to) {
+        return codebookText(TxtValuesRange).arg(from).arg(to);
+    };
+    switch (column.group) {
+    case GroupAge:
+        return {{}, codebookText(TxtUnitYears)};
+    case GroupSex:
+        return {codebookText(TxtValuesSex), {}};
+    case GroupInpatient:
+        return {codebookText(TxtValuesInpatient), {}};
+    case GroupDate:
+        return {codebookText(TxtValuesNoDate), codebookText(TxtUnitDate)};
+    case GroupAnswers:
+        return {codebookText(TxtValuesAnswer), {}};
+    case GroupRawScores:
+        return {{}, codebookText(TxtUnitPoints)};
+    case GroupBaseRates:
+        // After the adjustments X lies in 0..100 and the scales from 1 on in 0..115; Y and Z
+        // are the norm table's values as stored.
+        if (column.number == ScaleX)
+            return {range(0, 100), {}};
+        if (column.number >= kFirstClinicalScale)
+            return {range(0, 115), {}};
+        return {};
+    default:
+        return {};
+    }
+}
+
+QString columnLabel(const Column& column)
+{
+    if (column.group < 0)
+        return codebookText(TxtLabelId);
+    if (column.group <= GroupDate)
+        return codebookText(TxtLabelGroups + column.group);
+    if (column.group == GroupAnswers)
+        return codebookText(TxtLabelItem).arg(column.number);
+    return codebookText(column.group == GroupRawScores ? TxtLabelRaw : TxtLabelBaseRate)
+        .arg(QLatin1String(scaleCode(column.number)));
+}
 
 } // namespace
 
 void appendNumber(std::string& out, long value)
 {
-    char buffer[24];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, end);
+    appendDigits(out, value);
     out += '\t';
 }
 
@@ -118,77 +270,130 @@ bool appendText(std::string& out, QStringView text, Encoding encoding)
     return replaced;
 }
 
-std::string headerLine(const Groups& groups, Encoding encoding)
+std::vector<Column> columns(const Groups& groups)
 {
     static const char* const kPersonNames[8] = {
         "NAVN",      "ALDER",       "KON_1M2K", "TESTSTED", "INDL\u00c6GGELSE_123",
         "TESTLEDER", "\u00d8VRIGT", "TESTDATO"};
-    std::string line = "NID\t";
+    static const ColumnType kPersonTypes[8] = {
+        ColumnType::Text, ColumnType::Integer, ColumnType::Code, ColumnType::Text,
+        ColumnType::Code, ColumnType::Text,    ColumnType::Text, ColumnType::Date};
+    std::vector<Column> out;
+    out.push_back({QStringLiteral("NID"), -1, ColumnType::Integer, 0});
     for (int g = GroupName; g <= GroupDate; ++g)
-        if (groups.test(g))
-            appendField(line, QString::fromUtf8(kPersonNames[g]), encoding);
-    if (groups.test(GroupAnswers)) {
-        for (int item = 1; item <= kItems; ++item) {
-            line += 'I';
-            appendTwoDigits(line, item);
-            line += '\t';
-        }
-    }
+        if (groups.test(size_t(g)))
+            out.push_back({QString::fromUtf8(kPersonNames[g]), g, kPersonTypes[g], 0});
+    if (groups.test(GroupAnswers))
+        for (int item = 1; item <= kItems; ++item)
+            out.push_back({QStringLiteral("I%1").arg(item, 2, 10, QLatin1Char('0')), GroupAnswers,
+                           ColumnType::Code, item});
     for (const int g : {int(GroupRawScores), int(GroupBaseRates)}) {
-        if (!groups.test(g))
+        if (!groups.test(size_t(g)))
             continue;
-        for (int scale = ScaleX; scale < kScaleCount; ++scale) {
-            line += g == GroupRawScores ? kRawPrefix : kBaseRatePrefix;
-            line += scaleCode(scale);
-            line += '\t';
-        }
+        for (int scale = ScaleX; scale < kScaleCount; ++scale)
+            out.push_back({QLatin1String(g == GroupRawScores ? kRawPrefix : kBaseRatePrefix) +
+                               QLatin1String(scaleCode(scale)),
+                           g, ColumnType::Integer, scale});
     }
-    line += "\r\n";
+    return out;
+}
+
+std::string headerLine(const Groups& groups, Encoding encoding, Format format)
+{
+    std::string line;
+    LineWriter writer(line, encoding, format);
+    for (const Column& column : columns(groups))
+        writer.text(column.name);
+    writer.end();
     return line;
 }
 
 int appendRowLine(std::string& line, const ExportRow& row, const ScoreRecord* score,
-                  const Groups& groups, Encoding encoding)
+                  const Groups& groups, Encoding encoding, Format format)
 {
     int replaced = 0;
-    appendNumber(line, row.id);
+    LineWriter writer(line, encoding, format);
+    writer.number(row.id);
     if (groups.test(GroupName))
-        replaced += appendField(line, row.name, encoding);
+        replaced += writer.text(row.name);
     if (groups.test(GroupAge))
-        appendNumber(line, row.age);
+        writer.number(row.age);
     if (groups.test(GroupSex))
-        appendNumber(line, row.sex);
+        writer.number(row.sex);
     if (groups.test(GroupPlace))
-        replaced += appendField(line, row.szid, encoding);
+        replaced += writer.text(row.szid);
     if (groups.test(GroupInpatient))
-        appendNumber(line, row.inpatientStatus);
+        writer.number(row.inpatientStatus);
     if (groups.test(GroupLeader))
-        replaced += appendField(line, row.testleader, encoding);
+        replaced += writer.text(row.testleader);
     if (groups.test(GroupOther))
-        replaced += appendField(line, row.other, encoding);
+        replaced += writer.text(row.other);
     if (groups.test(GroupDate))
-        appendDate(line, row);
+        writer.plain([&row](std::string& out) { appendDate(out, row); });
     if (groups.test(GroupAnswers)) {
+        const bool csv = format == Format::Csv;
         for (int item = 1; item <= kItems; ++item) {
             // A short answer string leaves its missing items empty, never shifting a column.
-            if (item < row.answers.size()) {
-                const char a = row.answers[item];
-                line += (static_cast<unsigned char>(a) < 0x80 && a != '\t' && a != '\r' &&
-                         a != '\n' && a != '\0')
-                            ? a
-                            : '?';
-            }
-            line += '\t';
+            writer.plain([&row, item, csv](std::string& out) {
+                if (item < row.answers.size()) {
+                    const char a = row.answers[item];
+                    const bool separator = a == '\t' || (csv && (a == ',' || a == '"'));
+                    out += (static_cast<unsigned char>(a) < 0x80 && !separator && a != '\r' &&
+                            a != '\n' && a != '\0')
+                               ? a
+                               : '?';
+                }
+            });
         }
     }
     if (score && groups.test(GroupRawScores))
         for (int scale = ScaleX; scale < kScaleCount; ++scale)
-            appendNumber(line, score->iRaw[scale]);
+            writer.number(score->iRaw[scale]);
     if (score && groups.test(GroupBaseRates))
         for (int scale = ScaleX; scale < kScaleCount; ++scale)
-            appendNumber(line, score->iBR_value[scale]);
-    line += "\r\n";
+            writer.number(score->iBR_value[scale]);
+    writer.end();
     return replaced;
+}
+
+std::string codebook(const Groups& groups, Encoding encoding, Format format)
+{
+    const bool csv = format == Format::Csv;
+    const QString fileFormat = codebookText(csv ? TxtFormatCsv : TxtFormatTab);
+    const QString fileEncoding =
+        codebookText(csv || encoding == Encoding::Utf8 ? TxtEncodingUtf8 : TxtEncodingWindows1252);
+    const QString lineEnds = codebookText(TxtLineEnds);
+    const QString normSet = QString::fromUtf8(content::kNormSetName);
+
+    std::string out;
+    // Every field as UTF-8 with tabs and line breaks as blanks, a tab between fields.
+    const auto line = [&out](const QStringList& fields) {
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                out += '\t';
+            appendText(out, fields[i], Encoding::Utf8);
+        }
+        out += "\r\n";
+    };
+    QStringList header;
+    for (int i = 0; i < kCodebookFields; ++i)
+        header << codebookText(TxtHeadName + i);
+    line(header);
+    for (const Column& column : columns(groups)) {
+        const auto [values, unit] = valuesAndUnit(column);
+        line({column.name, column.group < 0 ? QString() : QString::number(column.group),
+              columnLabel(column), codebookText(TxtTypes + int(column.type)), values, unit,
+              fileFormat, fileEncoding, lineEnds, normSet});
+    }
+    return out;
+}
+
+QString codebookPathBeside(const QString& exportPath)
+{
+    const QFileInfo info(exportPath);
+    const QString name = info.completeBaseName() + QStringLiteral(".codebook.tsv");
+    const qsizetype slash = exportPath.lastIndexOf(u'/');
+    return slash < 0 ? name : exportPath.left(slash + 1) + name;
 }
 
 namespace {
@@ -260,7 +465,7 @@ long countCompletedTests(SQLHDBC dbc)
 }
 
 ExportResult exportTests(SQLHENV env, SQLHDBC dbc, const Groups& groups, Encoding encoding,
-                         QIODevice& out, const ExportHooks& hooks)
+                         QIODevice& out, const ExportHooks& hooks, Format format)
 {
     ExportResult result;
     auto write = [&](const std::string& text) {
@@ -273,7 +478,7 @@ ExportResult exportTests(SQLHENV env, SQLHDBC dbc, const Groups& groups, Encodin
         if (hooks.showDbError)
             hooks.showDbError(stmt);
     };
-    if (!write(headerLine(groups, encoding)))
+    if (!write(headerLine(groups, encoding, format)))
         return result;
 
     // The norm table once, before the export statement.
@@ -311,7 +516,7 @@ ExportResult exportTests(SQLHENV env, SQLHDBC dbc, const Groups& groups, Encodin
             scorer->score(record, row.answers, row.sex, row.inpatientStatus);
         line.clear();
         result.replacedFields +=
-            appendRowLine(line, row, scorer ? &record : nullptr, groups, encoding);
+            appendRowLine(line, row, scorer ? &record : nullptr, groups, encoding, format);
         if (!write(line))
             break;
         ++result.rows;

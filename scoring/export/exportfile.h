@@ -8,6 +8,13 @@
 // line per completed answer row (MODE 9) in person-ID order. A tab, CR or LF inside a stored
 // text is written as a blank so every row keeps its columns. In Windows-1252 a character the
 // code page lacks is written as "?" and counted per field.
+//
+// The CSV form (RFC 4180) has the same header and rows in UTF-8: fields separated by commas
+// with none after the last, a field holding a comma, a double quote, CR or LF in double quotes
+// (a double quote doubled), texts as stored, lines ending with CR LF.
+//
+// The codebook describes each column of a file (see codebook()); the header and the codebook
+// are both made from columns(), so they name the same columns in the same order.
 
 #include "scoring.h"
 
@@ -42,6 +49,32 @@ using Groups = std::bitset<kGroupCount>;
 extern const int kGroupStringIds[kGroupCount];
 
 enum class Encoding { Windows1252, Utf8 };
+enum class Format { Tab, Csv };
+
+// What a column holds: a whole number, a code of a listed meaning, a text, a date.
+enum class ColumnType { Integer, Code, Text, Date };
+
+// One column of the file, in header order.
+struct Column {
+    QString name;   // as in the header
+    int group = -1; // Group; -1 for NID, which every file has
+    ColumnType type = ColumnType::Integer;
+    int number = 0; // the item (answers) or the scale index (score groups)
+};
+
+// The columns of a file with the chosen groups, NID first.
+std::vector<Column> columns(const Groups& groups);
+
+// The codebook of a file with the chosen groups in the format and encoding: UTF-8, one
+// tab-separated line per column after a header line, lines ending with CR LF. Each line has
+// the column's name as in the file's header, its group number, its Danish label, its type, the
+// allowed values with their meanings, its unit, the file's format, encoding and line ends and
+// the norm set's name.
+std::string codebook(const Groups& groups, Encoding encoding, Format format);
+
+// Where the program writes the codebook of the export `exportPath`: "<name>.codebook.tsv" in
+// its folder, <name> being the export's file name without its last extension.
+QString codebookPathBeside(const QString& exportPath);
 
 // The export statement: one row per completed answer row, joined to its person.
 extern const char* const kExportStatement;
@@ -65,13 +98,13 @@ bool appendText(std::string& out, QStringView text, Encoding encoding);
 // Appends the decimal digits of `value` and a tab.
 void appendNumber(std::string& out, long value);
 
-// The header line, CR LF included.
-std::string headerLine(const Groups& groups, Encoding encoding);
+// The header line, CR LF included. CSV is always UTF-8.
+std::string headerLine(const Groups& groups, Encoding encoding, Format format = Format::Tab);
 
 // Appends the row's line, CR LF included. `score` is read only when a score group is chosen.
 // Returns the number of fields in which a character was replaced by "?".
 int appendRowLine(std::string& line, const ExportRow& row, const ScoreRecord* score,
-                  const Groups& groups, Encoding encoding);
+                  const Groups& groups, Encoding encoding, Format format = Format::Tab);
 
 inline bool needsScoring(const Groups& groups)
 {
@@ -104,7 +137,7 @@ struct ExportResult {
 // it, and only the first such test reports through the scoring context (its statements run again
 // for exactly the values that are missing); later ones are counted.
 ExportResult exportTests(SQLHENV env, SQLHDBC dbc, const Groups& groups, Encoding encoding,
-                         QIODevice& out, const ExportHooks& hooks);
+                         QIODevice& out, const ExportHooks& hooks, Format format = Format::Tab);
 
 // The number of completed tests (for a progress bar); -1 when the count fails.
 long countCompletedTests(SQLHDBC dbc);

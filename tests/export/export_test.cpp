@@ -10,9 +10,15 @@
 #include "testenv.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace exportfile;
 
@@ -107,11 +113,12 @@ class Export : public testing::TestWithParam<Engine> {
         return h;
     }
 
-    QByteArray run(const Groups& groups, Encoding encoding = Encoding::Windows1252)
+    QByteArray run(const Groups& groups, Encoding encoding = Encoding::Windows1252,
+                   Format format = Format::Tab)
     {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        result = exportTests(db->env(), db->dbc(), groups, encoding, buffer, hooks());
+        result = exportTests(db->env(), db->dbc(), groups, encoding, buffer, hooks(), format);
         return buffer.data();
     }
 
@@ -423,6 +430,34 @@ TEST_P(Export, RowsWithDamagedAnswersAreLeftOutAndNamed)
     EXPECT_EQ(exported.readAll().count("\r\n"), 4);
 }
 
+// CSV: commas between fields and none after the last, a field with a comma, a double quote,
+// CR or LF in double quotes with its double quotes doubled, texts as stored in UTF-8.
+TEST_P(Export, CsvQuotesTheFieldsThatNeedItAndKeepsTheirText)
+{
+    addRegister();
+    const QByteArray file =
+        run(only({GroupName, GroupSex, GroupOther, GroupDate}), Encoding::Windows1252, Format::Csv);
+    const auto utf8 = [](const QString& text) { return text.toUtf8(); };
+    expectFile(
+        file, utf8(QStringLiteral("NID,NAVN,KON_1M2K,ØVRIGT,TESTDATO\r\n")),
+        utf8(QStringLiteral("5,\"Bo \"\"B\"\"; Ω\tx\ny\U0001F600\",1,\"ø€\r\",02-01-2013\r\n")),
+        utf8(QStringLiteral("5,\"Bo \"\"B\"\"; Ω\tx\ny\U0001F600\",1,\"ø€\r\",31-12-2014\r\n")),
+        utf8(QStringLiteral("17,Anna Ærø,2,ingen,05-11-2012\r\n")));
+    EXPECT_EQ(result.replacedFields, 0);
+
+    // The score groups and the answers, each field once; an empty text is an empty field.
+    ASSERT_TRUE(db->exec(QStringLiteral("UPDATE PERSONALDATA SET SZID = '' WHERE ID = 17")));
+    const QList<QByteArray> lines =
+        run(only({GroupPlace, GroupAnswers, GroupBaseRates}), Encoding::Utf8, Format::Csv)
+            .split('\n');
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0].count(','), 1 + 1 + 175 + 27 - 1);
+    EXPECT_TRUE(lines[0].endsWith(",EB_PP\r"));
+    EXPECT_TRUE(lines[3].startsWith("17,," + answerFields(kAnswers17).replace('\t', ',')));
+    EXPECT_FALSE(lines[3].endsWith(",\r"));
+    EXPECT_TRUE(lines[4].isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Export, testing::Values(Engine::SQLite, Engine::PostgreSQL),
                          engineParamName);
 
@@ -502,6 +537,261 @@ TEST(ExportFailures, ADatabaseLockedByAnotherWorkstationIsReported)
     EXPECT_EQ(buffer.data(), line({"NID", "NAVN"}));
     db::closeConnection(&env, &dbc);
     db::closeConnection(&lockEnv, &lockDbc);
+}
+
+// The codebook's lines: its fields by name, one map per column of the file, in order.
+QList<QMap<QString, QString>> codebookLines(const std::string& text)
+{
+    QList<QMap<QString, QString>> out;
+    QStringList lines = QString::fromStdString(text).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.takeLast(), QString());
+    const QStringList header = lines.takeFirst().split(u'\t');
+    EXPECT_EQ(header, QString::fromUtf8("KOLONNE GRUPPE ETIKET TYPE VÆRDIER ENHED FORMAT TEGNSÆT "
+                                        "LINJESKIFT NORMSÆT")
+                          .split(u' '));
+    for (const QString& line : lines) {
+        const QStringList fields = line.split(u'\t');
+        EXPECT_EQ(fields.size(), header.size()) << line.toStdString();
+        QMap<QString, QString> row;
+        for (qsizetype i = 0; i < header.size() && i < fields.size(); ++i)
+            row[header[i]] = fields[i];
+        out << row;
+    }
+    return out;
+}
+
+// One codebook line per column of the file's header, in its order, for any choice of groups,
+// in both formats.
+TEST(ExportCodebook, HasALinePerColumnOfTheHeader)
+{
+    const Groups choices[] = {Groups(), Groups().set(GroupSex), Groups().set(GroupAnswers),
+                              Groups().set(GroupRawScores).set(GroupBaseRates).set(GroupDate),
+                              Groups().set()};
+    for (const Groups& groups : choices) {
+        for (const Format format : {Format::Tab, Format::Csv}) {
+            SCOPED_TRACE(groups.to_string() + (format == Format::Csv ? " csv" : " tab"));
+            QString header =
+                QString::fromStdString(headerLine(groups, Encoding::Utf8, format)).chopped(2);
+            const QStringList names =
+                format == Format::Csv ? header.split(u',') : header.chopped(1).split(u'\t');
+            QStringList described;
+            for (const auto& row : codebookLines(codebook(groups, Encoding::Utf8, format)))
+                described << row.value(QStringLiteral("KOLONNE"));
+            EXPECT_EQ(described, names);
+        }
+    }
+}
+
+TEST(ExportCodebook, DescribesEachColumnAndTheFile)
+{
+    QFile normSet(QStringLiteral(KESTRIN_CONTENT_DIR "/normset.txt"));
+    ASSERT_TRUE(normSet.open(QIODevice::ReadOnly));
+    const QString normSetName = QString::fromUtf8(normSet.readAll()).trimmed();
+    ASSERT_FALSE(normSetName.isEmpty());
+
+    const struct {
+        const char* column;
+        const char* group;
+        const char* label;
+        const char* type;
+        const char* values;
+        const char* unit;
+    } expected[] = {
+        {"NID", "", "Testpersonens ID", "heltal", "", ""},
+        {"NAVN", "0", "Navn/ID", "tekst", "", ""},
+        {"ALDER", "1", "Alder", "heltal", "", "år"},
+        {"KON_1M2K", "2", "Køn", "kode", "1 = mand; 2 = kvinde", ""},
+        {"INDLÆGGELSE_123", "4", "Indlæggelse", "kode",
+         "0 = ikke indlagt; 1 = ambulant eller indlagt med Akse I varighed af mere end 4 uger; "
+         "2 = indlagt med Akse I varighed af mindre end 1 uge; 3 = indlagt med Akse I varighed "
+         "af 1-4 uger",
+         ""},
+        {"ØVRIGT", "6", "I øvrigt", "tekst", "", ""},
+        {"TESTDATO", "7", "Testdato", "dato", "tom = ingen testdato", "DD-MM-ÅÅÅÅ"},
+        {"I01", "8", "Svar på item 1", "kode", "1 = rigtigt; 2 = forkert; 9 = ubesvaret", ""},
+        {"I175", "8", "Svar på item 175", "kode", "1 = rigtigt; 2 = forkert; 9 = ubesvaret", ""},
+        {"R_X", "9", "Råscore, skala X", "heltal", "", "point"},
+        {"R_PP", "9", "Råscore, skala PP", "heltal", "", "point"},
+        {"EB_X", "10", "Base rate, skala X", "heltal", "0 til 100", ""},
+        {"EB_Z", "10", "Base rate, skala Z", "heltal", "", ""},
+        {"EB_1", "10", "Base rate, skala 1", "heltal", "0 til 115", ""},
+        {"EB_PP", "10", "Base rate, skala PP", "heltal", "0 til 115", ""},
+    };
+    const struct {
+        Encoding encoding;
+        Format format;
+        const char* formatStart;
+        const char* encodingStart;
+    } files[] = {
+        {Encoding::Windows1252, Format::Tab, "tabulator-separeret: hvert felt", "Windows-1252"},
+        {Encoding::Utf8, Format::Tab, "tabulator-separeret: hvert felt", "UTF-8"},
+        {Encoding::Windows1252, Format::Csv, "CSV (RFC 4180)", "UTF-8"},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.formatStart + std::string(" ") + file.encodingStart);
+        QMap<QString, QMap<QString, QString>> byName;
+        for (const auto& row : codebookLines(codebook(Groups().set(), file.encoding, file.format)))
+            byName[row.value(QStringLiteral("KOLONNE"))] = row;
+        EXPECT_EQ(byName.size(), 1 + 8 + 175 + 27 + 27);
+        for (const auto& e : expected) {
+            SCOPED_TRACE(e.column);
+            const QMap<QString, QString> row = byName.value(QString::fromUtf8(e.column));
+            EXPECT_EQ(row.value(QStringLiteral("GRUPPE")), QString::fromUtf8(e.group));
+            EXPECT_EQ(row.value(QStringLiteral("ETIKET")), QString::fromUtf8(e.label));
+            EXPECT_EQ(row.value(QStringLiteral("TYPE")), QString::fromUtf8(e.type));
+            EXPECT_EQ(row.value(QStringLiteral("VÆRDIER")), QString::fromUtf8(e.values));
+            EXPECT_EQ(row.value(QStringLiteral("ENHED")), QString::fromUtf8(e.unit));
+            EXPECT_TRUE(
+                row.value(QStringLiteral("FORMAT")).startsWith(QLatin1String(file.formatStart)));
+            EXPECT_TRUE(
+                row.value(QStringLiteral("TEGNSÆT")).startsWith(QLatin1String(file.encodingStart)));
+            EXPECT_EQ(row.value(QStringLiteral("LINJESKIFT")), u"CR LF");
+            EXPECT_EQ(row.value(QStringLiteral("NORMSÆT")), normSetName);
+        }
+    }
+}
+
+TEST(ExportCodebook, IsNamedAfterTheExportInItsFolder)
+{
+    const struct {
+        const char* exportPath;
+        const char* codebookPath;
+    } cases[] = {
+        {"ud.txt", "ud.codebook.tsv"},
+        {"/data/Eksport 2024.txt", "/data/Eksport 2024.codebook.tsv"},
+        {"mappe.v2/ud", "mappe.v2/ud.codebook.tsv"},
+        {"/data/ud.2024.txt", "/data/ud.2024.codebook.tsv"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(codebookPathBeside(QString::fromUtf8(c.exportPath)),
+                  QString::fromUtf8(c.codebookPath));
+}
+
+// kestrin-admin export --codebook: the export and its codebook take their names together or
+// not at all, whichever of them cannot be written; an earlier export of the name stands.
+class ExportCodebookFiles : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "an unwritable folder for root (chattr +i) and a device node need root";
+        db = TestDatabase::create(Engine::SQLite);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->exec(QStringLiteral(
+            "INSERT INTO PERSONALDATA (ID, NAME, SEX, PASECDATA_COUNT) VALUES (1, 'P', 1, 1)")));
+        ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, "
+                                            "TESTDATE, MODE) VALUES (1, '%1', '2020-01-01', 9)")
+                                 .arg(QString::fromLatin1(kAnswers5a))));
+    }
+
+    static QStringList entries(const QString& folder)
+    {
+        return QDir(folder).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    static bool immutable(const QString& folder, bool on)
+    {
+        return QProcess::execute(QStringLiteral("chattr"),
+                                 {on ? QStringLiteral("+i") : QStringLiteral("-i"), folder}) == 0;
+    }
+
+    std::unique_ptr<TestDatabase> db;
+};
+
+TEST_F(ExportCodebookFiles, NeitherIsWrittenWhenEitherCannotBe)
+{
+    const struct {
+        const char* name;
+        bool exportLocked;   // the export's folder is unwritable
+        bool codebookLocked; // the codebook's folder is unwritable
+        bool codebookFull;   // the codebook's name is a device that takes no byte
+        bool sameFolder;
+    } cases[] = {
+        {"codebook's folder unwritable", false, true, false, false},
+        {"export's folder unwritable", true, false, false, false},
+        {"one unwritable folder", true, true, false, true},
+        {"codebook's device full", false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir exportDir, otherDir;
+        const QString codebookFolder = c.sameFolder ? exportDir.path() : otherDir.path();
+        const QString out = exportDir.filePath(QStringLiteral("ud.txt"));
+        const QString book = QDir(codebookFolder).filePath(QStringLiteral("ud.codebook.tsv"));
+        {
+            QFile earlier(out);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("tidligere eksport\r\n");
+        }
+        if (c.codebookFull) {
+            ASSERT_EQ(::mknod(QFile::encodeName(book).constData(), S_IFCHR | 0600, makedev(1, 7)),
+                      0);
+        }
+        const QStringList exportBefore = entries(exportDir.path());
+        const QStringList codebookBefore = entries(codebookFolder);
+        if (c.exportLocked) {
+            ASSERT_TRUE(immutable(exportDir.path(), true));
+        }
+        if (c.codebookLocked && !c.sameFolder) {
+            ASSERT_TRUE(immutable(codebookFolder, true));
+        }
+        const ToolRun r = runAdmin(db->folder(), {QStringLiteral("export"), QStringLiteral("-o"),
+                                                  out, QStringLiteral("--codebook"), book});
+        immutable(exportDir.path(), false);
+        immutable(otherDir.path(), false);
+        EXPECT_EQ(r.code, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral(" kan ikke skrives: "))) << r.err.toStdString();
+        EXPECT_EQ(entries(exportDir.path()), exportBefore);
+        EXPECT_EQ(entries(codebookFolder), codebookBefore);
+        QFile earlier(out);
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(earlier.readAll(), "tidligere eksport\r\n");
+    }
+}
+
+TEST_F(ExportCodebookFiles, BothAreWrittenTogetherAndWrongCombinationsAreRefused)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("ud.csv"));
+    const QString book = dir.filePath(QStringLiteral("kodebog.tsv"));
+    ToolRun r =
+        runAdmin(db->folder(), {QStringLiteral("export"), QStringLiteral("--groups=2,8"),
+                                QStringLiteral("--format"), QStringLiteral("csv"),
+                                QStringLiteral("-o"), out, QStringLiteral("--codebook"), book});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QFile exported(out), described(book);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly) && described.open(QIODevice::ReadOnly));
+    QByteArray header = "NID,KON_1M2K", row = "1,1";
+    for (int item = 1; item <= 175; ++item) {
+        header += ",I" + QByteArray::number(item).rightJustified(2, '0');
+        row += ",2";
+    }
+    EXPECT_EQ(exported.readAll(), header + "\r\n" + row + "\r\n");
+    const auto rows = codebookLines(described.readAll().toStdString());
+    ASSERT_EQ(rows.size(), 1 + 1 + 175);
+    EXPECT_TRUE(rows[0].value(QStringLiteral("FORMAT")).startsWith(u"CSV"));
+    EXPECT_EQ(QFileInfo(book).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
+
+    const struct {
+        QStringList args;
+        const char* complaint;
+    } wrong[] = {
+        {{QStringLiteral("--format"), QStringLiteral("xml")}, "--format skal være tab eller csv."},
+        {{QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("--encoding"),
+          QStringLiteral("cp1252")},
+         "--format csv skrives altid i UTF-8"},
+        {{QStringLiteral("-o"), out, QStringLiteral("--codebook"), out},
+         "--codebook skal være en anden fil end eksporten."},
+        {{QStringLiteral("--codebook"), QStringLiteral("-")},
+         "--codebook skal være en anden fil end eksporten."},
+    };
+    for (const auto& w : wrong) {
+        r = runAdmin(db->folder(), QStringList{QStringLiteral("export")} + w.args);
+        EXPECT_EQ(r.code, 2) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(w.complaint))) << r.err.toStdString();
+    }
 }
 
 TEST(ExportGroups, ListsAreParsed)

@@ -11,6 +11,7 @@
 #include "pstrings.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -151,6 +152,72 @@ TEST_F(ExportWindow, SelectedGroupsAreWrittenInGroupOrderAndOpened)
                          "3\t\xC5se\t05-11-2012\t\r\n"));
     EXPECT_EQ(takeOpenedFiles(), QStringList{startFile(QStringLiteral("ud.txt"))});
     EXPECT_TRUE(takeMessages().isEmpty());
+}
+
+// The check box writes the codebook beside the export, "<name>.codebook.tsv", describing the
+// exported columns of the tab-separated Windows-1252 file; unchecked, none is written.
+TEST_F(ExportWindow, TheCodebookIsWrittenBesideTheExportWhenAsked)
+{
+    addPerson(1, QStringLiteral("Bo"), 1, 40, QStringLiteral("2024-03-01"), 1, true);
+    open();
+    inExportDialog([&](QDialog* dialog, QListWidget* groups, QPushButton* ok) {
+        auto* codebook = dialog->findChild<QCheckBox*>(QStringLiteral("exportCodebook"));
+        ASSERT_TRUE(codebook);
+        EXPECT_EQ(codebook->text(), u"Skriv også en kodebog over kolonnerne (<navn>.codebook.tsv)");
+        EXPECT_FALSE(codebook->isChecked());
+        EXPECT_TRUE(dialog->rect().contains(codebook->geometry()));
+        EXPECT_FALSE(codebook->geometry().intersects(groups->geometry()));
+        EXPECT_FALSE(codebook->geometry().intersects(ok->geometry()));
+
+        selectRows(groups, {2, 8});
+        QTest::mouseClick(codebook, Qt::LeftButton);
+        ASSERT_TRUE(codebook->isChecked());
+        setNextFileAnswer(QStringLiteral("med.txt"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+
+        QTest::mouseClick(codebook, Qt::LeftButton);
+        setNextFileAnswer(QStringLiteral("uden.txt"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    EXPECT_TRUE(takeMessages().isEmpty());
+    EXPECT_TRUE(readFile(startFile(QStringLiteral("med.txt"))).startsWith("NID\tKON_1M2K\tI01\t"));
+    const QList<QByteArray> lines =
+        readFile(startFile(QStringLiteral("med.codebook.tsv"))).split('\n');
+    ASSERT_EQ(lines.size(), 1 + 1 + 1 + 175 + 1);
+    EXPECT_TRUE(lines[0].startsWith("KOLONNE\tGRUPPE\tETIKET\tTYPE\t"));
+    EXPECT_TRUE(lines[2].startsWith(
+        QStringLiteral("KON_1M2K\t2\tKøn\tkode\t1 = mand; 2 = kvinde\t").toUtf8()));
+    EXPECT_TRUE(lines[2].contains("\tWindows-1252 "));
+    EXPECT_TRUE(lines[3].startsWith("I01\t8\t"));
+    EXPECT_TRUE(QFile::exists(startFile(QStringLiteral("uden.txt"))));
+    EXPECT_FALSE(QFile::exists(startFile(QStringLiteral("uden.codebook.tsv"))));
+}
+
+// A codebook that cannot be written keeps the export from being saved: the message names the
+// codebook, and neither file is left.
+TEST_F(ExportWindow, ACodebookThatCannotBeWrittenLeavesNeitherFile)
+{
+    addPerson(1, QStringLiteral("Bo"), 1, 40, QStringLiteral("2024-03-01"), 1, true);
+    ASSERT_TRUE(QDir(db->folder()).mkdir(QStringLiteral("ud.codebook.tsv")));
+    open();
+    inExportDialog([&](QDialog* dialog, QListWidget* groups, QPushButton* ok) {
+        auto* codebook = dialog->findChild<QCheckBox*>(QStringLiteral("exportCodebook"));
+        ASSERT_TRUE(codebook);
+        selectRows(groups, {0});
+        codebook->setFocus();
+        QTest::keyClick(codebook, Qt::Key_Space);
+        ASSERT_TRUE(codebook->isChecked());
+        setNextFileAnswer(QStringLiteral("ud.txt"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    const auto messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].text.endsWith(
+        QStringLiteral("ud.codebook.tsv kan ikke skrives: det er en mappe\n"
+                       "Hverken eksporten eller kodebogen er gemt.")))
+        << messages[0].text.toStdString();
+    EXPECT_FALSE(QFile::exists(startFile(QStringLiteral("ud.txt"))));
+    EXPECT_TRUE(takeOpenedFiles().isEmpty());
 }
 
 TEST_F(ExportWindow, ReplacingAFileIsConfirmedAndNoAsksAgain)
