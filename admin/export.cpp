@@ -55,6 +55,39 @@ bool formatNamed(const QString& name, exportfile::Format* format)
     return true;
 }
 
+// --format, and the encoding it takes: CSV is UTF-8, and refuses another encoding named.
+// The complaint, or nothing when the choice is right.
+QString formatChosen(const CommandLine& line, exportfile::Encoding* encoding,
+                     exportfile::Format* format)
+{
+    if (!formatNamed(line.value(QStringLiteral("format")), format))
+        return adminText(7242);
+    if (*format == exportfile::Format::Csv) {
+        if (line.isSet(QStringLiteral("encoding")) && *encoding != exportfile::Encoding::Utf8)
+            return adminText(7243);
+        *encoding = exportfile::Encoding::Utf8;
+    }
+    return {};
+}
+
+// Gives the export, and its codebook when one is asked for, their names: both or neither.
+bool commitFiles(tessutil::OutputFile& file, tessutil::OutputFile* codebook,
+                 const std::string& codebookText)
+{
+    if (!codebook)
+        return file.commit();
+    codebook->device()->write(codebookText.data(), qint64(codebookText.size()));
+    return tessutil::commitTogether(file, *codebook);
+}
+
+// The reasons the files were not written.
+void complainUnwritten(std::initializer_list<const tessutil::OutputFile*> files)
+{
+    for (const tessutil::OutputFile* f : files)
+        if (!f->errorString().isEmpty())
+            complain(f->errorString());
+}
+
 // What a written export left out or changed, and the count; the exit code.
 int reportWritten(const exportfile::ExportResult& result)
 {
@@ -128,13 +161,8 @@ int exportCommand(const QStringList& args)
     if (!encodingNamed(line.value(QStringLiteral("encoding")), &encoding))
         return wrong("--encoding skal være cp1252 eller utf-8.");
     exportfile::Format format = exportfile::Format::Tab;
-    if (!formatNamed(line.value(QStringLiteral("format")), &format))
-        return wrong(adminText(7242).toUtf8().constData());
-    if (format == exportfile::Format::Csv) {
-        if (line.isSet(QStringLiteral("encoding")) && encoding != exportfile::Encoding::Utf8)
-            return wrong(adminText(7243).toUtf8().constData());
-        encoding = exportfile::Encoding::Utf8;
-    }
+    if (const QString refused = formatChosen(line, &encoding, &format); !refused.isEmpty())
+        return wrong(refused.toUtf8().constData());
     // Without -o, and with -o -, the export goes to standard output.
     QString path = line.value(QStringLiteral("output"));
     if (path.isEmpty())
@@ -181,12 +209,9 @@ int exportCommand(const QStringList& args)
     if (result.databaseFailed) {
         file.cancel();
         codebookFile.cancel();
-    } else if (withCodebook) {
-        const std::string text = exportfile::codebook(groups, encoding, format);
-        codebookFile.device()->write(text.data(), qint64(text.size()));
-        complete = tessutil::commitTogether(file, codebookFile);
     } else {
-        complete = file.commit();
+        complete = commitFiles(file, withCodebook ? &codebookFile : nullptr,
+                               exportfile::codebook(groups, encoding, format));
     }
     if (!complete) {
         if (withCodebook)
@@ -194,9 +219,7 @@ int exportCommand(const QStringList& args)
         else
             complain(QStringLiteral("eksporten blev ikke skrevet færdig%1")
                          .arg(replacing ? QStringLiteral("; %1 er uændret").arg(path) : QString()));
-        for (const tessutil::OutputFile* f : {&file, &codebookFile})
-            if (!f->errorString().isEmpty())
-                complain(f->errorString());
+        complainUnwritten({&file, &codebookFile});
         return 1;
     }
     return reportWritten(result);

@@ -148,6 +148,21 @@ class LineWriter {
     int m_fields = 0;
 };
 
+// The stored answer of an item; a byte that would end the field or the line, or is no ASCII
+// character, as "?". A short answer string leaves its missing items empty, never shifting a
+// column.
+void appendAnswer(std::string& out, const QByteArray& answers, int item, bool csv)
+{
+    if (item >= answers.size())
+        return;
+    const char a = answers[item];
+    const bool separator = a == '\t' || (csv && (a == ',' || a == '"'));
+    out +=
+        (static_cast<unsigned char>(a) < 0x80 && !separator && a != '\r' && a != '\n' && a != '\0')
+            ? a
+            : '?';
+}
+
 const char* const kRawPrefix = "R_";
 const char* const kBaseRatePrefix = "EB_";
 
@@ -332,19 +347,9 @@ int appendRowLine(std::string& line, const ExportRow& row, const ScoreRecord* sc
         writer.plain([&row](std::string& out) { appendDate(out, row); });
     if (groups.test(GroupAnswers)) {
         const bool csv = format == Format::Csv;
-        for (int item = 1; item <= kItems; ++item) {
-            // A short answer string leaves its missing items empty, never shifting a column.
-            writer.plain([&row, item, csv](std::string& out) {
-                if (item < row.answers.size()) {
-                    const char a = row.answers[item];
-                    const bool separator = a == '\t' || (csv && (a == ',' || a == '"'));
-                    out += (static_cast<unsigned char>(a) < 0x80 && !separator && a != '\r' &&
-                            a != '\n' && a != '\0')
-                               ? a
-                               : '?';
-                }
-            });
-        }
+        for (int item = 1; item <= kItems; ++item)
+            writer.plain(
+                [&row, item, csv](std::string& out) { appendAnswer(out, row.answers, item, csv); });
     }
     if (score && groups.test(GroupRawScores))
         for (int scale = ScaleX; scale < kScaleCount; ++scale)
