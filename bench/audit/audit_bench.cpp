@@ -1,77 +1,72 @@
-// Times what an audit row adds on SQLite, in one run on one database: storing a run (the
-// person row and the answer row in one transaction) with and without a RUN_STORED row in the
-// same transaction, opening a result (the person and its answers read) with and without a
-// RESULT_OPENED row of its own, and one append alone. The variants take turns, so a slower
-// stretch of the disk falls on all alike. Prints the median and the 95th percentile; judges
-// nothing.
+// Times what an audit row adds on SQLite, in one run on one database, through the test
+// library's own routines: storing a completed run (storeCompletedRun, whose transaction holds
+// the person row, the answer row and RUN_STORED) against the same steps of the data store
+// without the row, and opening a result (the person and its answers read, as the entry reads
+// them before the result page) without and with RESULT_OPENED (recordResultOpened); then one
+// append alone. The variants take turns, so a slower stretch of the disk falls on all alike.
+// Prints the median and the 95th percentile; judges nothing.
 //
 // Usage: audit_bench [rounds]   (default: 400)
 #include "audit.h"
 #include "benchdatabase.h"
-#include "personrow.h"
+#include "datastore.h"
+#include "rowwrites.h"
 #include "timings.h"
+#include "transaction.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 namespace {
 
-SQLHENV env;
-SQLHDBC dbc;
-
-bool run(const QString& sql)
+// A completed run of a synthetic person, ready to be stored.
+TestRunState completedRun(const BenchInstallation& installation, int i)
 {
-    db::Statement stmt(dbc);
-    return db::fetched(db::execDirect(stmt, sql));
+    TestRunState run;
+    run.env = installation.env;
+    run.dbc = installation.dbc;
+    run.runType = RunOnScreen;
+    run.person.NAME = QStringLiteral("Bench %1").arg(i);
+    run.person.SZID = QStringLiteral("Klinik");
+    run.person.SEX = 1;
+    run.person.AGE = 40;
+    run.person.TESTLEADER = QStringLiteral("lis");
+    run.person.inpatientStatus = 1;
+    run.person.testDay = 2;
+    run.person.testMonth = 1;
+    run.person.testYear = 2026;
+    run.answers = freshAnswers();
+    for (int item = 1; item <= kItemCount; ++item)
+        run.answers[item] = item % 3 ? '2' : '1';
+    run.highestItem = kItemCount;
+    run.storedMode = 9;
+    return run;
 }
 
-bool storeRun(int id, bool audited)
+// storeCompletedRun's steps without its audit row: the connection checked, an ID, the two
+// rows in one transaction.
+bool storeWithoutRow(TestRunState& run)
 {
-    db::setAutoCommit(dbc, false);
-    bool ok = run(QStringLiteral("INSERT INTO PERSONALDATA (ID, NAME, SZID, SEX, AGE, TESTLEADER, "
-                                 "PDDATE, OTHER, PASECDATA_COUNT, EXTRA2) VALUES (%1, 'Bench "
-                                 "%1', 'Klinik', 1, 40, 'lis', '2026-01-02', '', 1, 1)")
-                      .arg(id)) &&
-              run(QStringLiteral("INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, TESTDATE, "
-                                 "QUESTIONNUMBER, MODE) VALUES (%1, '0%2', '2026-01-02', 175, 9)")
-                      .arg(id)
-                      .arg(QString(175, u'1')));
-    if (ok && audited)
-        ok = db::appendAudit(
-                 env, dbc,
-                 {QStringLiteral("lis"), db::AuditAction::RunStored, id, QStringLiteral("skærm")})
-                 .ok;
-    ok = ok && db::fetched(db::commit(env, dbc));
-    if (!ok)
-        db::rollback(env, dbc);
-    db::setAutoCommit(dbc, true);
-    return ok;
-}
-
-bool openResult(int id, bool audited)
-{
-    if (audited &&
-        !db::appendAudit(env, dbc, {QStringLiteral("lis"), db::AuditAction::ResultOpened, id, {}})
-             .ok)
+    if (reviveRunConnection(run).hasMessage || preparePersonInsert(run).value != 1)
         return false;
-    {
-        db::Statement person(dbc);
-        PersonRowColumns columns;
-        if (db::executeAndFetch(person, personSelect(id), [&] { columns.bind(person); }) !=
-            SQL_SUCCESS)
-            return false;
-    }
-    db::commit(env, dbc);
-    db::Statement answers(dbc);
-    db::LongTextColumn text;
-    const bool ok = db::fetched(db::executeAndFetch(
-        answers, QStringLiteral("SELECT ANSWERS FROM PASECDATA WHERE PERSONALDATA_ID = %1").arg(id),
-        [&] { text.bind(answers, 1); }));
-    db::commit(env, dbc);
-    return ok;
+    db::Transaction transaction(run.env, run.dbc);
+    const bool ok =
+        transaction.valid() && !insertPersonRow(run).hasMessage && !insertAnswerRow(run).hasMessage;
+    return transaction.finish(ok, nullptr);
+}
+
+// The reads the entry makes before it shows a stored result, and RESULT_OPENED when asked.
+bool openResult(const BenchInstallation& installation, int id, bool audited)
+{
+    TestRunState run;
+    run.env = installation.env;
+    run.dbc = installation.dbc;
+    run.personId = id;
+    if (readPersonRow(run).value != 1 || readAnswerRow(run, MissingRowIsError).value != 1)
+        return false;
+    return !audited || recordResultOpened(run).value == 1;
 }
 
 void print(const char* what, const std::vector<double>& ms, const std::vector<double>* base)
@@ -90,42 +85,38 @@ void print(const char* what, const std::vector<double>& ms, const std::vector<do
 
 int main(int argc, char** argv)
 {
-    BenchInstallation installation;
-    QCoreApplication application(argc, argv);
-    const int rounds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 400;
-    if (!installation.open())
-        return 1;
-    env = installation.env;
-    dbc = installation.dbc;
-
-    std::vector<double> store, storeAudited, open, openAudited, append;
-    auto timed = [](std::vector<double>& into, const std::function<bool()>& step) {
-        QElapsedTimer t;
-        t.start();
-        const bool ok = step();
-        into.push_back(double(t.nsecsElapsed()) / 1e6);
-        return ok;
-    };
-    for (int i = 0; i < rounds; ++i) {
-        const int id = 2 * i + 1;
-        if (!timed(store, [&] { return storeRun(id, false); }) ||
-            !timed(storeAudited, [&] { return storeRun(id + 1, true); }) ||
-            !timed(open, [&] { return openResult(id, false); }) ||
-            !timed(openAudited, [&] { return openResult(id + 1, true); }) || !timed(append, [&] {
-                return db::appendAudit(
-                           env, dbc, {QStringLiteral("lis"), db::AuditAction::ResultOpened, id, {}})
-                    .ok;
-            })) {
-            std::fprintf(stderr, "round %d failed\n", i);
-            return 1;
+    return runWithInstallation(argc, argv, [&](BenchInstallation& installation) {
+        const int rounds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 400;
+        setLoggedInLeader(QStringLiteral("lis"));
+        std::vector<double> store, storeAudited, open, openAudited, append;
+        auto timed = [](std::vector<double>& into, const std::function<bool()>& step) {
+            bool ok = false;
+            into.push_back(millisecondsOf([&] { ok = step(); }));
+            return ok;
+        };
+        for (int i = 0; i < rounds; ++i) {
+            TestRunState plain = completedRun(installation, 2 * i);
+            TestRunState audited = completedRun(installation, 2 * i + 1);
+            if (!timed(store, [&] { return storeWithoutRow(plain); }) ||
+                !timed(storeAudited, [&] { return storeCompletedRun(audited).value == 1; }) ||
+                !timed(open, [&] { return openResult(installation, plain.person.ID, false); }) ||
+                !timed(openAudited,
+                       [&] { return openResult(installation, audited.person.ID, true); }) ||
+                !timed(append, [&] {
+                    return appendAuditRow(audited, db::AuditAction::ResultOpened, audited.person.ID)
+                               .value == 1;
+                })) {
+                std::fprintf(stderr, "round %d failed\n", i);
+                return 1;
+            }
         }
-    }
-    std::printf("SQLite, %d rounds (SyncPragma as installed), audit trail of up to %d rows\n",
-                rounds, 3 * rounds);
-    print("store a run", store, nullptr);
-    print("store a run + RUN_STORED", storeAudited, &store);
-    print("open a result", open, nullptr);
-    print("open a result + RESULT_OPENED", openAudited, &open);
-    print("one audit row alone", append, nullptr);
-    return 0;
+        std::printf("SQLite, %d rounds (SyncPragma as installed), audit trail of up to %d rows\n",
+                    rounds, 3 * rounds);
+        print("store a run", store, nullptr);
+        print("store a run + RUN_STORED", storeAudited, &store);
+        print("open a result", open, nullptr);
+        print("open a result + RESULT_OPENED", openAudited, &open);
+        print("one audit row alone", append, nullptr);
+        return 0;
+    });
 }

@@ -203,12 +203,6 @@ TEST_P(AuditRows, AnActionWhoseRowCannotBeWrittenLeavesNothing)
         ASSERT_TRUE(db::succeeded(db::execDirect(stmt, QStringLiteral("SET lock_timeout = 300"))));
     }
 
-    const char* fullTrigger =
-        sqlite ? "CREATE TRIGGER AUDIT_FULL BEFORE INSERT ON AUDITLOG BEGIN "
-                 "SELECT RAISE(ABORT, 'database or disk is full'); END"
-               : "CREATE FUNCTION audit_full() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
-                 "'could not extend file: No space left on device' USING ERRCODE = 'disk_full'; "
-                 "END $$ LANGUAGE plpgsql";
     struct Fault {
         const char* name;
         const char* says; // in the database's answer
@@ -218,17 +212,10 @@ TEST_P(AuditRows, AnActionWhoseRowCannotBeWrittenLeavesNothing)
     const Fault faults[] = {
         {"full", sqlite ? "full" : "No space left",
          [&] {
-             EXPECT_TRUE(db->exec(fullTrigger));
-             if (!sqlite) {
-                 EXPECT_TRUE(db->exec("CREATE TRIGGER audit_full BEFORE INSERT ON AUDITLOG FOR "
-                                      "EACH ROW EXECUTE FUNCTION audit_full()"));
-             }
+             EXPECT_TRUE(setAuditTableFull(*db, true));
              return std::unique_ptr<HeldWriteLock>();
          },
-         [&] {
-             EXPECT_TRUE(db->exec(sqlite ? "DROP TRIGGER AUDIT_FULL"
-                                         : "DROP TRIGGER audit_full ON AUDITLOG"));
-         }},
+         [&] { EXPECT_TRUE(setAuditTableFull(*db, false)); }},
         // Another workstation in the middle of a write: on SQLite the whole database, on
         // PostgreSQL the audit table alone, so the action's own statements go through first.
         {"locked", sqlite ? "locked" : "lock timeout",

@@ -449,6 +449,48 @@ TEST_P(Login, DatabaseFailuresLeaveTheDialogOpen)
               0);
 }
 
+// A login the audit trail cannot record (the database full) does not stand: the message
+// says so and why, the dialog stays open, no leader is taken as logged in and no last login
+// is noted. A refusal that cannot be recorded is told as well, before the refusal itself.
+// Once the row can be written, the same login stands, with its row.
+TEST_P(Login, ALoginTheAuditTrailCannotRecordDoesNotStand)
+{
+    setLoggedInLeader({});
+    ASSERT_TRUE(setAuditTableFull(*db, true));
+    EXPECT_EQ(
+        run([&](Driver& d) {
+            d.login(QStringLiteral("anna"), QStringLiteral("hemmelig"));
+            QList<MessageRecord> boxes = takeMessages();
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes[0].text.startsWith(qStr(StrLoginNotRecorded) + u'\n'))
+                << boxes[0].text.toStdString();
+            EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("AUDITLOG")));
+            EXPECT_EQ(boxes[0].owner, QStringLiteral("loginDialog"));
+            EXPECT_TRUE(d.open());
+            EXPECT_EQ(d.text(CtlPassword), QString());
+
+            d.login(QStringLiteral("anna"), QStringLiteral("forkert"));
+            boxes = takeMessages();
+            ASSERT_EQ(boxes.size(), 2);
+            EXPECT_TRUE(boxes[0].text.startsWith(qStr(StrAuditNotWritten).section(u'%', 0, 0)))
+                << boxes[0].text.toStdString();
+            EXPECT_EQ(boxes[1].text, qStr(889));
+            d.key(Qt::Key_Escape);
+        }),
+        0);
+    EXPECT_EQ(loggedInLeader(), QString());
+    EXPECT_EQ(db->scalar("SELECT LASTLOGIN FROM SEC WHERE USERID = 'anna'"), QString());
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM AUDITLOG"), u"0");
+
+    ASSERT_TRUE(setAuditTableFull(*db, false));
+    EXPECT_EQ(run([&](Driver& d) { d.login(QStringLiteral("anna"), QStringLiteral("hemmelig")); }),
+              1);
+    EXPECT_TRUE(takeMessages().isEmpty());
+    EXPECT_EQ(loggedInLeader(), QStringLiteral("anna"));
+    EXPECT_EQ(db->scalar("SELECT ACTION || ' ' || USERID FROM AUDITLOG"), u"LOGIN anna");
+    setLoggedInLeader({});
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Login, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
                          [](const auto& param) { return std::string(engineName(param.param)); });
 

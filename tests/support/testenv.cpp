@@ -331,6 +331,27 @@ QString TestDatabase::scalar(const QString& sql)
     return value;
 }
 
+bool setAuditTableFull(TestDatabase& db, bool full, const QString& action)
+{
+    const QString when =
+        action.isEmpty() ? QString() : QStringLiteral(" WHEN (NEW.ACTION = '%1')").arg(action);
+    if (db.engine() == Engine::SQLite)
+        return db.exec(full ? QStringLiteral("CREATE TRIGGER AUDIT_FULL BEFORE INSERT ON AUDITLOG"
+                                             "%1 BEGIN SELECT RAISE(ABORT, 'database or disk is "
+                                             "full'); END")
+                                  .arg(when)
+                            : QStringLiteral("DROP TRIGGER AUDIT_FULL"));
+    if (!full)
+        return db.exec(QStringLiteral("DROP TRIGGER audit_full ON AUDITLOG"));
+    return db.exec(QStringLiteral(
+               "CREATE OR REPLACE FUNCTION audit_full() RETURNS trigger AS $$ BEGIN RAISE "
+               "EXCEPTION 'could not extend file: No space left on device' USING ERRCODE = "
+               "'disk_full'; END $$ LANGUAGE plpgsql")) &&
+           db.exec(QStringLiteral("CREATE TRIGGER audit_full BEFORE INSERT ON AUDITLOG FOR EACH "
+                                  "ROW%1 EXECUTE FUNCTION audit_full()")
+                       .arg(when));
+}
+
 HeldWriteLock::HeldWriteLock(const TestDatabase& db, const QString& statement)
 {
     if (!db.connectAnother(&m_env, &m_dbc) || !db::succeeded(db::setAutoCommit(m_dbc, false)))

@@ -62,6 +62,11 @@ class TestDatabase {
     SQLHDBC m_dbc = SQL_NULL_HDBC;
 };
 
+// Makes every insert into the audit table AUDITLOG fail as on a full disk (or, with
+// `action`, the inserts of that action only; the database's answer holds "full" on SQLite,
+// "No space left" on PostgreSQL), or, with `full` false, lets them through again.
+bool setAuditTableFull(TestDatabase& db, bool full, const QString& action = {});
+
 // Another workstation in the middle of a transaction that holds a lock, from construction
 // until release() (or its end), which rolls it back. By default the write lock of an SQLite
 // database, taken by a table made and never committed; `statement` takes another lock, such

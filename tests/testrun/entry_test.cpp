@@ -200,3 +200,31 @@ TEST_F(Entry, EachModeIsLeftAsItsPageAllows)
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PERSONALDATA"), "3");
     EXPECT_TRUE(takeMessages().isEmpty());
 }
+
+// A stored result is shown only once the audit trail records it: with the database full for
+// the row, the window does not open and the message names the person and the trail; then
+// the result opens and its row names the person.
+TEST_F(Entry, AStoredResultIsShownOnlyOnceRecorded)
+{
+    ASSERT_TRUE(setAuditTableFull(*db, true));
+    EXPECT_EQ(runEntry(
+                  5, 5, person, *db, &parent, [](TestRunWindow*) {}, &opened),
+              0);
+    EXPECT_FALSE(opened);
+    auto boxes = takeMessages();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Resultatet for testperson 5 vises ikke.")))
+        << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("AUDITLOG")));
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("full")));
+    EXPECT_EQ(boxes[0].owner, QStringLiteral("mainWindow"));
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM AUDITLOG"), u"0");
+
+    ASSERT_TRUE(setAuditTableFull(*db, false));
+    runEntry(
+        5, 5, person, *db, &parent, [](TestRunWindow* w) { QTest::keyClick(w, Qt::Key_Escape); },
+        &opened);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(takeMessages().isEmpty());
+    EXPECT_EQ(db->scalar("SELECT ACTION || ' ' || PERSON_ID FROM AUDITLOG"), u"RESULT_OPENED 5");
+}

@@ -5,6 +5,7 @@
 #include "qstrings.h"
 #include "reportprint.h"
 #include "reportselection.h"
+#include "runwindow_support.h"
 #include "scoring.h"
 #include "sections.h"
 #include "settings.h"
@@ -62,28 +63,6 @@ QString pageSize(const QString& path)
         .captured(1);
 }
 
-// Chooses a printer in the open print dialog by the text of its entry, the PDF entry
-// with a file name, and presses "Print".
-void choose(QWidget* dialog, const QString& printer, const QString& pdfFile = QString())
-{
-    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-    ASSERT_TRUE(printers);
-    int index = -1;
-    for (int i = 0; i < printers->count(); ++i)
-        if (printers->itemText(i).contains(printer))
-            index = i;
-    ASSERT_GE(index, 0) << "no printer " << printer.toStdString();
-    printers->setCurrentIndex(index);
-    if (!pdfFile.isEmpty()) {
-        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-        ASSERT_TRUE(file);
-        file->setText(pdfFile);
-    }
-    auto* buttons = dialog->findChild<QDialogButtonBox*>();
-    ASSERT_TRUE(buttons);
-    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-}
-
 class Print : public ::testing::Test {
   protected:
     void SetUp() override
@@ -130,7 +109,8 @@ class Print : public ::testing::Test {
 TEST_F(Print, SectionsTwoAndNineToAPdfFileAfterTheUnnumberedCover)
 {
     const QString pdf = dir.filePath(QStringLiteral("rapport.pdf"));
-    EXPECT_EQ(print("00100000010000000000", [&](QWidget* d) { choose(d, "(PDF)", pdf); }), 1);
+    EXPECT_EQ(print("00100000010000000000", [&](QWidget* d) { choosePrinter(d, "(PDF)", pdf); }),
+              1);
     EXPECT_TRUE(takeMessages().isEmpty());
     const QStringList pages = pdfPages(pdf);
     // The cover, then each section the report engine draws on a page of its own.
@@ -296,7 +276,7 @@ TEST_F(ReportFile, ProposedByPersonAndDateInTheFolderOfTheLastReport)
             const QString shots = qEnvironmentVariable("KESTRIN_SCREENSHOTS");
             if (!shots.isEmpty() && step.id == 4711)
                 d->grab().save(QDir(shots).filePath(QStringLiteral("print-dialog.png")));
-            choose(d, "(PDF)", step.then == TypeIntoArchive ? typed : QString());
+            choosePrinter(d, "(PDF)", step.then == TypeIntoArchive ? typed : QString());
         });
         takeMessages();
         EXPECT_EQ(result, step.then == Cancel ? 0 : 1);
@@ -384,7 +364,8 @@ class CupsPrint : public Print {
 
 TEST_F(CupsPrint, TheQueueChosenInTheDialogPrintsOnItsDefaultPaper)
 {
-    EXPECT_EQ(print("01000000000000000000", [&](QWidget* d) { choose(d, "kestrin-pdf"); }), 1);
+    EXPECT_EQ(print("01000000000000000000", [&](QWidget* d) { choosePrinter(d, "kestrin-pdf"); }),
+              1);
     EXPECT_TRUE(takeMessages().isEmpty());
     waitForQueue(QStringLiteral("kestrin-pdf"));
     const QStringList pages = pdfPages(outFile());
@@ -404,7 +385,7 @@ TEST_F(CupsPrint, AQueueRemovedBetweenTheDialogAndTheJobIsReported)
     EXPECT_EQ(print("01000000000000000000",
                     [&](QWidget* d) {
                         run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue});
-                        choose(d, queue);
+                        choosePrinter(d, queue);
                     }),
               0);
     expectMessage(5327);

@@ -1,6 +1,7 @@
 // The result page driven through the entry, as the earlier-tests screen opens a stored
 // result, on a real database: its place and controls, every section chosen and scrolled,
 // printing and editing the person, and the rule that the scores are those of entering.
+#include "audit.h"
 #include "datastore.h"
 #include "kestrin_q.h"
 #include "messagebox.h"
@@ -19,11 +20,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -459,4 +462,71 @@ TEST_F(ResultPageTest, AByteOrderMarkInTheStoredTextsSurvivesTheScreens)
                                         "WHERE ID = 21")),
               QString::fromLatin1(name.toUtf8().toHex().toUpper() + ' ' +
                                   other.toUtf8().toHex().toUpper()));
+}
+
+// What the page does reaches the audit trail for its person: opened, the particulars
+// edited (the fields named), the report printed (the sections and the file). A print whose
+// row cannot be written (the database full) is refused with a message that says so, and
+// nothing is printed; the same print goes through once the row can be written.
+TEST_F(ResultPageTest, ThePageRecordsItsActionsAndRefusesAPrintItCannotRecord)
+{
+    setLoggedInLeader(QStringLiteral("lis"));
+    ASSERT_TRUE(setAuditTableFull(*db, true, QStringLiteral("REPORT_PRINTED")));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("rapport-21.pdf"));
+    QStringList boxes;
+    // Ticks every section in the selection dialog and prints to the PDF file.
+    auto printAll = [&](TestRunWindow* w) {
+        ModalDriver selection(QStringLiteral("reportSelectionDialog"), [&](QWidget* d) {
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("id1050")), Qt::LeftButton);
+            ModalDriver printDialog(QStringLiteral("printDialog"),
+                                    [&](QWidget* p) { choosePrinter(p, "(PDF)", pdf); });
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("id1")), Qt::LeftButton);
+            EXPECT_TRUE(printDialog.ran());
+            for (const auto& box : takeMessages())
+                boxes << box.text;
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("id2")), Qt::LeftButton);
+        });
+        QTest::mouseClick(w->continueButton(), Qt::LeftButton);
+        EXPECT_TRUE(selection.ran());
+    };
+    show([&](TestRunWindow* w) {
+        ModalDriver edit(QStringLiteral("personDialog"), [&](QWidget* d) {
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("id1043"));
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("Rettet Navn"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QTest::mouseClick(w->editButton(), Qt::LeftButton);
+        EXPECT_TRUE(edit.ran());
+
+        printAll(w);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].startsWith(qStr(StrPrintNotRecorded) + u'\n'))
+            << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("AUDITLOG")));
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("full"))) << boxes[0].toStdString();
+        EXPECT_FALSE(QFile::exists(pdf)) << "nothing printed";
+
+        ASSERT_TRUE(setAuditTableFull(*db, false));
+        boxes.clear();
+        printAll(w);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+        EXPECT_TRUE(QFile::exists(pdf));
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    QStringList rows;
+    db::readAudit(db->env(), db->dbc(), {}, [&](const db::AuditRow& row) {
+        rows << QString::fromUtf8(row.action + '|' + QByteArray::number(row.personId) + '|' +
+                                  row.leader + '|' + row.detail);
+    });
+    EXPECT_EQ(rows, (QStringList{
+                        QStringLiteral("RESULT_OPENED|21|lis|"),
+                        QStringLiteral("PERSON_EDITED|21|lis|navn"),
+                        QStringLiteral("REPORT_PRINTED|21|lis|afsnit 1, 2, 3, 4, 5, 6, 7, 8, 9; "
+                                       "fil %1")
+                            .arg(pdf),
+                    }));
+    setLoggedInLeader({});
 }

@@ -4,6 +4,8 @@
 #include "modal.h"
 #include "passwordhash.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -88,4 +90,24 @@ void RunWindowTest::openDatabase(const QString& name)
     person.testMonth = 4;
     person.testYear = 2025;
     tessutil::msgtest::takeMessages();
+}
+
+void choosePrinter(QWidget* dialog, const QString& printer, const QString& pdfFile)
+{
+    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+    ASSERT_TRUE(printers);
+    int index = -1;
+    for (int i = 0; i < printers->count(); ++i)
+        if (printers->itemText(i).contains(printer))
+            index = i;
+    ASSERT_GE(index, 0) << "no printer " << printer.toStdString();
+    printers->setCurrentIndex(index);
+    if (!pdfFile.isEmpty()) {
+        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_TRUE(file);
+        file->setText(pdfFile);
+    }
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(buttons);
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
 }

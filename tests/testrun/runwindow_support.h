@@ -42,3 +42,7 @@ class RunWindowTest : public ::testing::TestWithParam<Engine> {
     TestPersonRecord person;
     bool opened = false;
 };
+
+// In the open print dialog: chooses the printer whose entry's text holds `printer`, with a
+// file name for the PDF entry, and presses "Print".
+void choosePrinter(QWidget* dialog, const QString& printer, const QString& pdfFile = QString());

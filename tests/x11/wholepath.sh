@@ -2,9 +2,9 @@
 # The whole path of one test driven from outside, on a real X server (Xvfb) with standard X
 # tools, as a test leader and a test person would go it: log in, register a person, answer
 # the 175 items on screen, log in on the finish page, look through the result page (section
-# list, scrolling), print the report to a PDF file, correct the particulars, and go back to
-# the register. What the path leaves is then checked: the stored answers and particulars, and
-# the printed pages read back.
+# list, scrolling), correct the particulars, print the report to a PDF file, and go back to
+# the register. What the path leaves is then checked: the stored answers and particulars,
+# the printed pages read back, and the rows of the audit trail.
 #   wholepath.sh BUILD_DIR [SCREENSHOT_DIR]
 # Screenshots of the result page (sections 1, 4 and 9) are written to SCREENSHOT_DIR when it
 # is given. Prints "wholepath: N passed, M failed" and exits non-zero on a failure.
@@ -32,9 +32,20 @@ keys Down Down Down; sleep 0.5; shot result-section4
 keys Down Down Down Down Down; sleep 0.5
 xdotool mousemove 500 400 click 1
 keys End; sleep 0.5; shot result-section9
-# 6. Printing: all sections ticked, OK, the PDF file proposed by the print dialog: named by
+# 6. The particulars: a new name, stored at OK.
+run="$(window '^KESTRIN$')" # the newest of that title: the test-run window
+focus "$run"
+keys alt+r
+newer_than "$run" || true
+dialog '^KESTRIN$' # now the particulars dialog
+keys ctrl+a; typed "Xvfb Rettet"; keys Return
+sleep 1; shot result-edited
+back_to "$run" || true
+focus "$run"
+# 7. Printing: all sections ticked, OK, the PDF file proposed by the print dialog: named by
 # the person's ID and the test date, in the documents folder.
-report="$work/Documents/KESTRIN-$(db 'SELECT ID FROM PERSONALDATA')-03022025.pdf"
+id="$(db 'SELECT ID FROM PERSONALDATA')"
+report="$work/Documents/KESTRIN-$id-03022025.pdf"
 keys alt+u; dialog 'Rapporter'
 selection="$(window 'Rapporter')"
 clickin "$selection" 90 258 # "Marker alle"
@@ -44,14 +55,7 @@ keys Return
 for _ in $(seq 100); do [ -s "$report" ] && break; sleep 0.2; done
 sleep 1
 dialog 'Rapporter'; keys Escape; gone 'Rapporter'
-# 7. The particulars: a new name, stored at OK.
-run="$(window '^KESTRIN$')" # the newest of that title: the test-run window
 focus "$run"
-keys alt+r
-newer_than "$run" || true
-dialog '^KESTRIN$' # now the particulars dialog
-keys ctrl+a; typed "Xvfb Rettet"; keys Return
-sleep 1; shot result-edited
 # 8. Back to the register.
 keys Escape; sleep 1.5; shot register
 
@@ -68,8 +72,32 @@ if [ -s "$report" ]; then
   check "the cover and the sections" [ "${pages:-0}" -ge 2 ]
   text="$(pdftotext -layout "$report" -)"
   check "the first section page numbered" grep -q "Side 1" <<<"$text"
-  check "the person on the pages" grep -q "Xvfb Testperson" <<<"$text"
+  check "the person on the pages, as corrected" grep -q "Xvfb Rettet" <<<"$text"
 fi
+# The audit trail: the leader's login, then for the person the run stored on screen, the
+# result opened, the name corrected and the report printed to its file, in that order; and
+# the chain whole.
+trail="$("$bin/kestrin-admin" audit --format tsv || true)"
+colno() { # colno NAME: the number of the header's column NAME
+  head -1 <<<"$trail" | tr '\t' '\n' | grep -nx "$1" | cut -d: -f1
+}
+act="$(colno ACTION)"; person="$(colno PERSON_ID)"; user="$(colno USER)"
+detail="$(colno DETAIL)"
+rows="$(tail -n +2 <<<"$trail")"
+first_login="$(awk -F'\t' -v a="$act" -v u="$user" '$a == "LOGIN" && $u == "demo" {print NR; exit}' <<<"$rows")"
+first_store="$(awk -F'\t' -v a="$act" '$a == "RUN_STORED" {print NR; exit}' <<<"$rows")"
+login_first() { [ -n "$first_login" ] && [ -n "$first_store" ] && [ "$first_login" -lt "$first_store" ]; }
+check "the login recorded before the run" login_first
+check "the person's rows in order" [ "$(awk -F'\t' -v a="$act" -v p="$person" -v id="$id" \
+  '$p == id {printf "%s ", $a}' <<<"$rows")" = "RUN_STORED RESULT_OPENED PERSON_EDITED REPORT_PRINTED " ]
+person_detail() { awk -F'\t' -v a="$act" -v p="$person" -v d="$detail" -v id="$id" -v want="$1" \
+  '$p == id && $a == want {print $d}' <<<"$rows"; }
+check "the run stored on screen" [ "$(person_detail RUN_STORED)" = "skærm" ]
+check "the name named as edited" [ "$(person_detail PERSON_EDITED)" = "navn" ]
+check "the sections and the file printed" [ "$(person_detail REPORT_PRINTED)" = \
+  "afsnit 1, 2, 3, 4, 5, 6, 7, 8, 9; fil $report" ]
+verified() { "$bin/kestrin-admin" audit --verify >/dev/null; }
+check "the audit chain whole" verified
 check "the register is shown again" xdotool search --onlyvisible --name '^KESTRIN$' >/dev/null
 check "the program still runs" kill -0 "$app"
 finish wholepath
