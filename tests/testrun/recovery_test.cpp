@@ -481,40 +481,59 @@ TEST_P(RecoveryRun, APaperFormKeepsItsCursorAndLeavingRemovesTheFile)
     EXPECT_FALSE(QFile::exists(recoveryFilePath()));
 }
 
-// A paper form whose store fails at completion: the result page still follows, and the
-// file keeps the answers and the cursor after the window has closed.
+// A paper form whose store fails at completion (the answer table gone, or the audit trail
+// full so that the run's RUN_STORED row cannot be written): the result page still follows,
+// nothing of the run is in the database, and the file keeps the answers and the cursor after
+// the window has closed.
 TEST_P(RecoveryRun, APaperFormThatCannotBeStoredIsKept)
 {
     openDatabase(QStringLiteral("Ikke gemt"));
     if (!db)
         return;
-    clearFolder();
-    runEntry(
-        2, 0, person, *db, &parent,
-        [&](TestRunWindow* w) {
-            // The answer table is gone by the time the form is complete.
-            ASSERT_TRUE(db->exec(QStringLiteral("ALTER TABLE PASECDATA RENAME TO PASECDATA_GEMT")));
-            press(w, Qt::Key_1);
-            press(w, Qt::Key_2);
-            press(w, Qt::Key_Space);
-            setNextAnswer(tessutil::IdOk);
-            press(w, Qt::Key_Return);
-            EXPECT_EQ(w->run().windowMode, ModeResult);
-            press(w, Qt::Key_Escape);
-        },
-        &opened);
-    ASSERT_TRUE(opened);
-    const auto messages = takeMessages();
-    ASSERT_GE(messages.size(), 3) << "the question, the driver's text and the note";
-    EXPECT_TRUE(messages.back().text.startsWith(
-        QStringLiteral("Testen kunne ikke gemmes i databasen. Svarene er bevaret")));
-    ASSERT_TRUE(db->exec(QStringLiteral("ALTER TABLE PASECDATA_GEMT RENAME TO PASECDATA")));
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PERSONALDATA")), u"0");
-    RecoveryRecord r;
-    ASSERT_EQ(readRecoveryFile(&r, nullptr), RecoveryState::Found);
-    EXPECT_EQ(r.runType, 2);
-    EXPECT_EQ(r.item, 4) << "the cursor";
-    EXPECT_EQ(r.answers.left(5), QByteArray("91299"));
+    const struct {
+        const char* name;
+        std::function<bool()> fail, mend;
+    } causes[] = {
+        {"the answer table gone",
+         [&] { return db->exec(QStringLiteral("ALTER TABLE PASECDATA RENAME TO PASECDATA_GEMT")); },
+         [&] {
+             return db->exec(QStringLiteral("ALTER TABLE PASECDATA_GEMT RENAME TO PASECDATA"));
+         }},
+        {"the audit trail full", [&] { return setAuditTableFull(*db, true); },
+         [&] { return setAuditTableFull(*db, false); }},
+    };
+    for (const auto& cause : causes) {
+        SCOPED_TRACE(cause.name);
+        clearFolder();
+        runEntry(
+            2, 0, person, *db, &parent,
+            [&](TestRunWindow* w) {
+                // The failure comes by the time the form is complete.
+                ASSERT_TRUE(cause.fail());
+                press(w, Qt::Key_1);
+                press(w, Qt::Key_2);
+                press(w, Qt::Key_Space);
+                setNextAnswer(tessutil::IdOk);
+                press(w, Qt::Key_Return);
+                EXPECT_EQ(w->run().windowMode, ModeResult);
+                press(w, Qt::Key_Escape);
+            },
+            &opened);
+        ASSERT_TRUE(opened);
+        const auto messages = takeMessages();
+        ASSERT_GE(messages.size(), 3) << "the question, the driver's text and the note";
+        EXPECT_TRUE(messages.back().text.startsWith(
+            QStringLiteral("Testen kunne ikke gemmes i databasen. Svarene er bevaret")));
+        ASSERT_TRUE(cause.mend());
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PERSONALDATA")), u"0");
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PASECDATA")), u"0");
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM AUDITLOG")), u"0");
+        RecoveryRecord r;
+        ASSERT_EQ(readRecoveryFile(&r, nullptr), RecoveryState::Found);
+        EXPECT_EQ(r.runType, 2);
+        EXPECT_EQ(r.item, 4) << "the cursor";
+        EXPECT_EQ(r.answers.left(5), QByteArray("91299"));
+    }
     clearFolder();
 }
 
