@@ -11,20 +11,21 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 
 mkdir -p "$work/tree/.ci" "$work/tree/scripts"
 cp "$src/.ci/run" "$work/tree/.ci/"
-for s in install-deps check-format build tidy test test-asan; do
+for s in install-deps.sh check-format.sh check-layers.py build.sh tidy.sh test.sh test-asan.sh; do
   printf '#!/bin/sh\necho "%s $*" >>"%s/calls"\ncase " $FAIL " in *" %s "*) exit 1;; esac\n' \
-    "$s" "$work" "$s" >"$work/tree/scripts/$s.sh"
-  chmod +x "$work/tree/scripts/$s.sh"
+    "${s%.*}" "$work" "${s%.*}" >"$work/tree/scripts/$s"
+  chmod +x "$work/tree/scripts/$s"
 done
 
 # case | phases given | scripts that fail | exit code | scripts called, in order | summary lines
 cases=(
-  "all passes|||0|install-deps check-format build tidy --all test test-asan|asan    passed"
-  "format fails||check-format|1|install-deps check-format build tidy --all test test-asan|format  FAILED"
-  "tidy fails||tidy|1|install-deps check-format build tidy --all test test-asan|tidy    FAILED"
-  "the suite fails||test|1|install-deps check-format build tidy --all test test-asan|test    FAILED"
-  "the build fails||build|1|install-deps check-format build test-asan|tidy    skipped"
-  "asan fails||test-asan|1|install-deps check-format build tidy --all test test-asan|asan    FAILED"
+  "all passes|||0|install-deps check-format check-layers build tidy --all test test-asan|asan    passed"
+  "format fails||check-format|1|install-deps check-format check-layers build tidy --all test test-asan|format  FAILED"
+  "tidy fails||tidy|1|install-deps check-format check-layers build tidy --all test test-asan|tidy    FAILED"
+  "the suite fails||test|1|install-deps check-format check-layers build tidy --all test test-asan|test    FAILED"
+  "the build fails||build|1|install-deps check-format check-layers build test-asan|tidy    skipped"
+  "asan fails||test-asan|1|install-deps check-format check-layers build tidy --all test test-asan|asan    FAILED"
+  "layers fail||check-layers|1|install-deps check-format check-layers build tidy --all test test-asan|layers  FAILED"
   "phases named|tidy format||0|tidy --all check-format|format  passed"
   "an unknown phase|lint||2||"
 )
