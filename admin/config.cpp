@@ -6,6 +6,7 @@
 // ';' and braces; a user name or password that the configured driver cannot be given as one
 // value is refused by name, never shown.
 #include "admincommands.h"
+#include "adminstrings.h"
 #include "commandline.h"
 #include "durablefile.h"
 #include "installsettings.h"
@@ -28,6 +29,7 @@ namespace {
 const QString kConnection = QStringLiteral("ConnectionString");
 const QString kUser = QStringLiteral("DatabaseUser");
 const QString kPassword = QStringLiteral("DatabasePassword");
+const QString kFastAnswer = QStringLiteral("FastAnswerMilliseconds");
 
 // The settings as the settings format writes them, made in a private temporary folder.
 QByteArray settingsText(const QString& connection, const InstallSettings& s)
@@ -40,6 +42,8 @@ QByteArray settingsText(const QString& connection, const InstallSettings& s)
             ini.setValue(kConnection, connection);
         ini.setValue(kUser, s.user);
         ini.setValue(kPassword, s.password);
+        if (s.fastAnswerMs != kDefaultFastAnswerMs)
+            ini.setValue(kFastAnswer, s.fastAnswerMs);
         ini.sync();
     }
     QFile file(scratch.filePath(QStringLiteral("KESTRIN.conf")));
@@ -140,6 +144,8 @@ void show()
                 installSettingsHaveConnection() ? "" : "  (standard)");
     std::printf("%s=%s\n", qPrintable(kUser), qPrintable(escaped(s.user)));
     std::printf("%s=%s\n", qPrintable(kPassword), s.password.isEmpty() ? "(intet)" : "********");
+    if (installSettingsSetFastAnswer())
+        std::printf("%s=%d\n", qPrintable(kFastAnswer), s.fastAnswerMs);
     s.password.fill(u'\0');
 }
 
@@ -165,6 +171,16 @@ int requestedSettings(const CommandLine& line, QString* templ, InstallSettings* 
                          qPrintable(notUtf8Reason("brugernavnet")));
             return 2;
         }
+    }
+    if (line.isSet(QStringLiteral("fast-answer-ms"))) {
+        bool number = false;
+        const int ms = line.value(QStringLiteral("fast-answer-ms")).toInt(&number);
+        if (!number || ms < 1 || ms > kMaxFastAnswerMs) {
+            std::fprintf(stderr, "kestrin-admin config: %s\n",
+                         qPrintable(adminText(7404).arg(kMaxFastAnswerMs)));
+            return 2;
+        }
+        s->fastAnswerMs = ms;
     }
     if (line.isSet(QStringLiteral("password-stdin"))) {
         QString reason;
@@ -225,7 +241,7 @@ int configCommand(const QStringList& args)
     CommandLine line(
         QStringLiteral("config"),
         QStringLiteral("[--connection TEKST] [--user NAVN] [--password-stdin] [--group NAVN] "
-                       "[--show]"),
+                       "[--fast-answer-ms N] [--show]"),
         QStringLiteral("Skriver installationens indstillinger (%1), som kun ejeren (root) og "
                        "med --group én gruppe kan læse, da de rummer databasens password. "
                        "Uden valgmuligheder vises indstillingerne med passwordet skjult.")
@@ -247,16 +263,21 @@ int configCommand(const QStringList& args)
                                    QStringLiteral("Gruppen, hvis medlemmer kører KESTRIN og må "
                                                   "læse indstillingerne."),
                                    QStringLiteral("NAVN"));
+    const QCommandLineOption fastAnswer(
+        QStringLiteral("fast-answer-ms"),
+        adminText(7403).arg(kMaxFastAnswerMs).arg(kDefaultFastAnswerMs), QStringLiteral("N"));
     const QCommandLineOption showOption(
         QStringLiteral("show"), QStringLiteral("Vis indstillingerne med passwordet skjult."));
-    for (const QCommandLineOption* o : {&connection, &user, &password, &group, &showOption})
+    for (const QCommandLineOption* o :
+         {&connection, &user, &password, &group, &fastAnswer, &showOption})
         line.addOption(*o);
     if (const auto done = line.parse(args, 0, 0))
         return *done;
 
     const bool writing =
         line.isSet(QStringLiteral("connection")) || line.isSet(QStringLiteral("user")) ||
-        line.isSet(QStringLiteral("password-stdin")) || line.isSet(QStringLiteral("group"));
+        line.isSet(QStringLiteral("password-stdin")) || line.isSet(QStringLiteral("group")) ||
+        line.isSet(QStringLiteral("fast-answer-ms"));
     if (writing) {
         if (const int rc = writeRequestedSettings(line))
             return rc;

@@ -11,11 +11,13 @@
 // failed (no report is written, its numbers would be wrong).
 #include "adminaudit.h"
 #include "admincommands.h"
+#include "adminstrings.h"
 #include "commandline.h"
 #include "connection.h"
 #include "kestrin_q.h"
 #include "odbc.h"
 #include "personrow.h"
+#include "responsetimes.h"
 #include "scoring.h"
 #include "storedrow.h"
 
@@ -26,7 +28,7 @@
 namespace {
 
 constexpr int kExitNormFailed = 4;
-constexpr int kSections = 9;
+constexpr int kSections = 10;
 
 int fail(int code, const QString& text)
 {
@@ -34,7 +36,7 @@ int fail(int code, const QString& text)
     return code;
 }
 
-// The selection string for LIST ("all" or section numbers 1..9 separated by commas); empty
+// The selection string for LIST ("all" or section numbers 1..10 separated by commas); empty
 // with the reason in *error when the list is wrong. "all" is every section the report has.
 QByteArray selectionOf(const QString& list, QString* error)
 {
@@ -50,7 +52,7 @@ QByteArray selectionOf(const QString& list, QString* error)
         bool ok = false;
         const int k = part.trimmed().toInt(&ok);
         if (!ok || k < 1 || k > kSections) {
-            *error = QStringLiteral("\"%1\" er ikke et afsnitsnummer fra 1 til 9.").arg(part);
+            *error = adminText(7400).arg(part).arg(kSections);
             return {};
         }
         if (!DoReportSectionExists(k)) {
@@ -145,10 +147,9 @@ int reportCommand(const QStringList& args)
                        "scorer det.\nAfslutningskode: 0 skrevet, 1 testperson, "
                        "test, database eller fil fejlede (ingen fil skrevet), "
                        "2 forkerte argumenter, 4 et normopslag mislykkedes."));
-    const QCommandLineOption sections(
-        {QStringLiteral("s"), QStringLiteral("sections")},
-        QStringLiteral("afsnittene 1 til 9 adskilt af komma, eller all (standard)"),
-        QStringLiteral("LISTE"), QStringLiteral("all"));
+    const QCommandLineOption sections({QStringLiteral("s"), QStringLiteral("sections")},
+                                      adminText(7401).arg(kSections), QStringLiteral("LISTE"),
+                                      QStringLiteral("all"));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("PDF-filen der skrives (- for standard "
                                                    "output)"),
@@ -213,10 +214,21 @@ int reportCommand(const QStringList& args)
     if (normFailed)
         return fail(kExitNormFailed, QStringLiteral("rapporten er ikke skrevet."));
 
+    // The response times of a test answered on screen (none for a paper form, or where the
+    // database keeps none).
+    ResponseTimes times;
+    db::Diagnostic timesError;
+    if (db::hasResponseTimesTable(connection.dbc) &&
+        !db::readResponseTimes(connection.env, connection.dbc, id, kFirstTestNumber, &times,
+                               &timesError))
+        return fail(1, adminText(7402).arg(timesError.message.isEmpty() ? adminText(7000)
+                                                                        : timesError.message));
+
     char reason[512] = {};
     const QByteArray file = path.toUtf8();
     if (DoReportToPdf(&person, &scores, answers.constData(), int(answers.size()),
-                      selection.constData(), file.constData(), reason, int(sizeof reason)) != 1)
+                      selection.constData(), file.constData(), reason, int(sizeof reason),
+                      &times) != 1)
         return fail(1,
                     QStringLiteral("%1 kan ikke skrives: %2").arg(path, QString::fromUtf8(reason)));
     return 0;

@@ -29,7 +29,16 @@ InstallSettings readInstallSettings()
         settings->value(QStringLiteral("ConnectionString"), defaultConnectionTemplate()).toString();
     s.user = settings->value(QStringLiteral("DatabaseUser")).toString();
     s.password = settings->value(QStringLiteral("DatabasePassword")).toString();
+    s.fastAnswerMs = installFastAnswerMs();
     return s;
+}
+
+int installFastAnswerMs()
+{
+    auto settings = tessutil::openRegistryKey(QString::fromLatin1(kKeyPath), true);
+    bool number = false;
+    const int fast = settings->value(QStringLiteral("FastAnswerMilliseconds")).toInt(&number);
+    return number && fast >= 1 && fast <= kMaxFastAnswerMs ? fast : kDefaultFastAnswerMs;
 }
 
 QString databaseFileIn(const QString& folder)
@@ -57,4 +66,10 @@ bool installSettingsHaveConnection()
 {
     return tessutil::openRegistryKey(QString::fromLatin1(kKeyPath), true)
         ->contains(QStringLiteral("ConnectionString"));
+}
+
+bool installSettingsSetFastAnswer()
+{
+    return tessutil::openRegistryKey(QString::fromLatin1(kKeyPath), true)
+        ->contains(QStringLiteral("FastAnswerMilliseconds"));
 }

@@ -9,10 +9,16 @@
 
 #include <QString>
 
+// Answers faster than this many milliseconds are counted in the report's response times
+// (setting "FastAnswerMilliseconds", 1 to 600000).
+constexpr int kDefaultFastAnswerMs = 1000;
+constexpr int kMaxFastAnswerMs = 600000;
+
 struct InstallSettings {
     QString connectionTemplate; // four "%s": database, workgroup file, user, password
     QString user;
     QString password;
+    int fastAnswerMs = kDefaultFastAnswerMs;
 };
 
 // The embedded default: the SQLite3 driver with the database file, the workgroup file,
@@ -22,6 +28,9 @@ QString defaultConnectionTemplate();
 QString desktopDriverTemplate();
 
 InstallSettings readInstallSettings();
+// The installation's threshold of a fast answer; the default when the setting is missing or
+// out of range.
+int installFastAnswerMs();
 
 // The installation's database file and workgroup file in a folder (the folder the program
 // starts in): "KESTRIN.mdb" and "vadiv.mdw".
@@ -38,3 +47,5 @@ QString installSettingsFile();
 tessutil::PrivateAccess installationAccess(const QString& folder);
 // Whether the settings set a connection string template of their own.
 bool installSettingsHaveConnection();
+// Whether the settings set the threshold of a fast answer.
+bool installSettingsSetFastAnswer();

@@ -1,6 +1,7 @@
 #include "schemaupgrade.h"
 
 #include "audit.h"
+#include "responsetimes.h"
 #include "transaction.h"
 
 namespace db {
@@ -68,7 +69,8 @@ bool isPostgres(SQLHDBC dbc)
 
 QStringList schemaAdditions()
 {
-    return listOf(kAccountColumns) + listOf(kAuditTable);
+    return listOf(kAccountColumns) + listOf(kAuditTable) +
+           QStringList{responseTimesTableStatement()};
 }
 
 bool hasAccountColumns(SQLHDBC dbc)
@@ -78,14 +80,15 @@ bool hasAccountColumns(SQLHDBC dbc)
 
 bool schemaIsCurrent(SQLHDBC dbc)
 {
-    return hasAccountColumns(dbc) && auditTableExists(dbc);
+    return hasAccountColumns(dbc) && auditTableExists(dbc) && hasResponseTimesTable(dbc);
 }
 
 SchemaResult upgradeSchema(SQLHENV env, SQLHDBC dbc, const QString& leader)
 {
     SchemaResult result;
-    const bool columns = hasAccountColumns(dbc), table = auditTableExists(dbc);
-    if (columns && table) {
+    const bool columns = hasAccountColumns(dbc), table = auditTableExists(dbc),
+               times = hasResponseTimesTable(dbc);
+    if (columns && table && times) {
         result.ok = true;
         return result;
     }
@@ -94,6 +97,8 @@ SchemaResult upgradeSchema(SQLHENV env, SQLHDBC dbc, const QString& leader)
         statements += listOf(kAccountColumns);
     if (!table)
         statements += listOf(kAuditTable);
+    if (!times)
+        statements += responseTimesTableStatement();
     bool ok = false;
     {
         Transaction transaction(env, dbc);
@@ -102,8 +107,13 @@ SchemaResult upgradeSchema(SQLHENV env, SQLHDBC dbc, const QString& leader)
             QString detail;
             if (!columns)
                 detail += QStringLiteral("SEC.ACTIVE, SEC.LASTLOGIN");
+            const auto name = [&detail](const char* added) {
+                detail += QLatin1String(detail.isEmpty() ? "" : ", ") + QLatin1String(added);
+            };
             if (!table)
-                detail += QLatin1String(detail.isEmpty() ? "" : ", ") + QStringLiteral("AUDITLOG");
+                name("AUDITLOG");
+            if (!times)
+                name("RESPONSETIMES");
             const AuditResult row =
                 appendAudit(env, dbc, {leader, AuditAction::SchemaUpgraded, 0, detail});
             ok = row.ok;

@@ -1,9 +1,10 @@
 #pragma once
 // What this version adds to an installation's database, made by an earlier "kestrin-admin
 // init": on SEC the columns ACTIVE (0 = the account is disabled; 1 or NULL = active) and
-// LASTLOGIN (the last successful login, ISO 8601 UTC text), and the audit trail AUDITLOG
-// (audit.h). "kestrin-admin init" creates them with the other tables; an existing database
-// gets them from "kestrin-admin init --upgrade" or on first use, keeping every row.
+// LASTLOGIN (the last successful login, ISO 8601 UTC text), the audit trail AUDITLOG
+// (audit.h) and the response times RESPONSETIMES (responsetimes.h). "kestrin-admin init" creates
+// them with the other tables; an existing database gets them from "kestrin-admin init --upgrade" or
+// on first use, keeping every row.
 
 #include "odbc.h"
 

@@ -69,6 +69,7 @@ DbResult DoListPersons(const DbConnection& connection, const PersonListSink& lis
 // Fills `person` from the person's row (the test date is not taken): value 1 when the row
 // was read, 0 with the driver's text otherwise (`person` is then unchanged).
 DbResult DoReadPerson(const DbConnection& connection, int id, TestPersonRecord& person);
-// Delete the person's answer rows / person row: 1, or 0 with the driver's text.
+// Delete the person's answer rows (with their response times) / person row: 1, or 0 with the
+// driver's text.
 DbResult DoDeleteAnswers(const DbConnection& connection, int personId);
 DbResult DoDeletePerson(const DbConnection& connection, int personId);

@@ -3,6 +3,7 @@
 #include "database.h"
 #include "odbc.h"
 #include "personrow.h"
+#include "responsetimes.h"
 
 static const char* sortColumnName(int code)
 {
@@ -129,6 +130,15 @@ static DbResult deleteRows(const DbConnection& connection, const char* format, i
 
 DbResult DoDeleteAnswers(const DbConnection& connection, int personId)
 {
+    // The response times go with the answers (where the database keeps them).
+    if (db::hasResponseTimesTable(connection.dbc)) {
+        db::Diagnostic diagnostic;
+        const bool deleted =
+            db::deleteResponseTimes(connection.env, connection.dbc, personId, &diagnostic);
+        db::commit(connection.env, connection.dbc);
+        if (!deleted)
+            return {0, true, diagnostic.message};
+    }
     return deleteRows(connection, "DELETE FROM PASECDATA WHERE PERSONALDATA_ID = %1", personId);
 }
 

@@ -10,6 +10,7 @@
 
 class QWidget;
 struct ScoreRecord;
+struct ResponseTimes;
 
 #if defined(KESTRIN_Q_BUILD)
 #define KESTRIN_Q_EXPORT __attribute__((visibility("default")))
@@ -30,16 +31,17 @@ KESTRIN_Q_EXPORT int DoVelq_q(QWidget* parentWindow, void* moduleInstance, int r
 KESTRIN_Q_EXPORT int DoPwd_Velq(SQLHENV environment, SQLHDBC connection);
 
 // Writes the report of a scored result to a PDF file of A4 pages: the cover page and each
-// section k (1..9) whose character k of the selection string is '1'. The answer string holds
-// item i at position i. The file appears under its name only when it is complete (a device
-// or a pipe is written straight through, "-" is standard output). Returns 1
-// written, 0 not written with the reason (UTF-8) in errorText; -k when section k is chosen
-// but the report has no such section yet (nothing written).
+// section k (1..10) whose character k of the selection string is '1'. The answer string holds
+// item i at position i; `times` are the test's response times (null: none). The file appears under
+// its name only when it is complete (a device or a pipe is written straight through, "-" is
+// standard output). Returns 1 written, 0 not written with the reason (UTF-8) in errorText; -k when
+// section k is chosen but the report has no such section yet (nothing written).
 KESTRIN_Q_EXPORT int DoReportToPdf(const TestPersonRecord* person, const ScoreRecord* scores,
                                    const char* answers, int answerLength, const char* selection,
-                                   const char* path, char* errorText, int errorSize);
+                                   const char* path, char* errorText, int errorSize,
+                                   const ResponseTimes* times = nullptr);
 
-// 1 when report section k (1..9) can be drawn, 0 otherwise.
+// 1 when report section k (1..10) can be drawn, 0 otherwise.
 KESTRIN_Q_EXPORT int DoReportSectionExists(int section);
 }
 

@@ -148,6 +148,8 @@ extern "C" int DoVelq_q(QWidget* parentWindow, void* moduleInstance, int runType
             return 0;
         if (rs.storedMode != 9)
             qMessage(parentWindow, 882);
+        // Times that cannot be read are told; the result is shown without them.
+        showDbFailure(runMessageOwner(rs), readResponseTimeRows(rs));
         rs.newRun = false;
         rs.windowMode = ModeResult;
         break;

@@ -87,7 +87,8 @@ ResultPage::ResultPage(TestRunWindow& window) : QObject(&window), m_window(windo
     m_viewer = new ResultViewer(
         [this](QPainter& painter, int section, int top) {
             const TestRunState& s = m_window.run();
-            return drawViewerSection(painter, section, top, s.person, m_scores, s.answers);
+            return drawViewerSection(painter, section, top, s.person, m_scores, s.answers,
+                                     &s.responseClock.times());
         },
         &window);
     m_viewer->show(); // also when the page follows another mode of the open window
@@ -109,7 +110,8 @@ ResultPage::ResultPage(TestRunWindow& window) : QObject(&window), m_window(windo
         b->show();
     QComboBox* list = window.sectionList();
     list->setGeometry(21, 100, 300, list->sizeHint().height());
-    list->setMaxVisibleItems(9); // the drop-down opens within the 250 pixels given to it
+    list->setMaxVisibleItems(
+        kSectionCount); // the drop-down opens within the 250 pixels given to it
     list->clear();
     for (int k = 1; k <= kSectionCount; ++k)
         list->addItem(qStr(sectionNameString(k)));
@@ -165,7 +167,8 @@ void ResultPage::print()
             const TestRunState& rs = m_window.run();
             DoPrintReport(
                 &m_window, selection, rs.person, m_scores, rs.answers,
-                [&](const PrintTarget& target) { return recordPrint(selection, target); });
+                [&](const PrintTarget& target) { return recordPrint(selection, target); },
+                &rs.responseClock.times());
         },
         controlFont(), &m_window);
     dialog.exec();

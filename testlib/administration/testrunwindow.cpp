@@ -62,6 +62,12 @@ AnswerBoxes pageBoxes(const TestRunState& rs)
     return {};
 }
 
+// The item's answer in the run's answer string.
+char answerOf(const TestRunState& rs, int item)
+{
+    return item >= 0 && item < rs.answers.size() ? rs.answers[item] : kAnswerNone;
+}
+
 } // namespace
 
 static QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
@@ -86,6 +92,8 @@ TestRunWindow::TestRunWindow(TestRunState& run, QWidget* parent)
     m_screen.fill(QColor(232, 217, 187));
     m_pause.setSingleShot(true);
     connect(&m_pause, &QTimer::timeout, this, &TestRunWindow::endPause);
+    m_steady.start();
+    run.responseClock.restart();
     m_continue = makeButton(this, "id1022", QStringLiteral("&Fortsæt >>"));
     m_continue->setDefault(true);
     m_back = makeButton(this, "id1021", QStringLiteral("<< &Tilbage"));
@@ -195,8 +203,19 @@ void TestRunWindow::handle(const Input& input)
                                : paperFormClick(rs, input.click, m_paperLayout));
     } else {
         const AnswerBoxes boxes = pageBoxes(rs);
-        carryOut(input.command ? questionnaireCommand(rs, input.command, boxes, services)
-                               : questionnaireClick(rs, input.click, boxes));
+        const bool onItem = rs.windowMode == ModeItems;
+        const int item = rs.currentItem;
+        const char before = answerOf(rs, item);
+        const PageEffects e = input.command
+                                  ? questionnaireCommand(rs, input.command, boxes, services)
+                                  : questionnaireClick(rs, input.click, boxes);
+        // The answer's time, before its effects may complete and store the run.
+        if (onItem && e.answerRow) {
+            const char after = answerOf(rs, item);
+            rs.responseClock.answered(item, now(), before != kAnswerNone && before != after,
+                                      before == after);
+        }
+        carryOut(e);
     }
     // Every answer reaches the recovery file before the next input is handled.
     keepRunRecovery(rs);
@@ -238,6 +257,7 @@ void TestRunWindow::carryOut(const PageEffects& e)
     if (e.pauseMs > 0) {
         // The pause lets the window paint; nothing else is handled until it is over.
         m_afterPause = followUp;
+        rs.responseClock.paused(now());
         m_pause.start(static_cast<int>(e.pauseMs * m_pauseScale));
     } else {
         followUp();
@@ -264,8 +284,14 @@ void TestRunWindow::carryOut(const PaperEffects& e)
     }
 }
 
+qint64 TestRunWindow::now() const
+{
+    return m_now ? m_now() : m_steady.elapsed();
+}
+
 void TestRunWindow::endPause()
 {
+    m_run.responseClock.resumed(now());
     const std::function<void()> then = std::move(m_afterPause);
     m_afterPause = nullptr;
     if (then)
@@ -302,6 +328,8 @@ void TestRunWindow::redrawNow()
         drawPaperFormPage(m_screen, rs, m_paperLayout);
     else if (showsScreenImage())
         drawRespondentPage(m_screen, rs);
+    if (rs.windowMode == ModeItems)
+        rs.responseClock.shown(rs.currentItem, now());
     update();
     emit redrawn();
 }

@@ -6,6 +6,7 @@
 #include "runstate.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
 #include <deque>
@@ -34,6 +35,9 @@ class TestRunWindow : public QDialog {
     // Pauses last their length times this factor (1 by default); reachable by name from
     // code that sees the window only as a widget.
     Q_INVOKABLE void setPauseScale(double factor) { m_pauseScale = factor; }
+    // The clock the response times are measured with, in milliseconds: the window's steady
+    // clock unless another is set here.
+    void setClock(std::function<qint64()> now) { m_now = std::move(now); }
     // No pause runs, no input waits and no redraw is due.
     bool isSettled() const;
     // What the window shows in the respondent's modes and on the paper form.
@@ -77,6 +81,7 @@ class TestRunWindow : public QDialog {
     void redrawNow();
     void endPause();
     bool showsScreenImage() const;
+    qint64 now() const;
 
     TestRunState& m_run;
     QPushButton* m_continue = nullptr;
@@ -89,6 +94,8 @@ class TestRunWindow : public QDialog {
     double m_pauseScale = 1.0;
     QTimer m_pause; // runs while a pause lasts
     std::function<void()> m_afterPause;
+    QElapsedTimer m_steady;
+    std::function<qint64()> m_now;
     std::deque<Input> m_waiting; // input that arrived during a pause, in order
     bool m_redrawDue = false;
     ResultPage* m_result = nullptr;

@@ -1,6 +1,7 @@
 // PASECDATA: answer read and answer insert.
 #include "datastore.h"
 #include "odbc.h"
+#include "responsetimes.h"
 #include "rowwrites.h"
 #include "today.h"
 
@@ -92,4 +93,33 @@ DbResult insertAnswers(TestRunState& run)
     if (!result.hasMessage)
         db::commit(run.env, run.dbc);
     return result;
+}
+
+bool responseTimesKept(const TestRunState& run)
+{
+    return !run.responseClock.times().empty() && db::hasResponseTimesTable(run.dbc);
+}
+
+DbResult insertResponseTimeRows(TestRunState& run)
+{
+    db::Diagnostic diagnostic;
+    if (!db::insertResponseTimes(run.env, run.dbc, run.person.ID, kFirstTestNumber,
+                                 run.responseClock.times(), &diagnostic))
+        return {0, true, diagnostic.message};
+    return DbResult{1};
+}
+
+DbResult readResponseTimeRows(TestRunState& run)
+{
+    ResponseTimes times;
+    if (db::hasResponseTimesTable(run.dbc)) {
+        db::Diagnostic diagnostic;
+        const bool read = db::readResponseTimes(run.env, run.dbc, run.personId, kFirstTestNumber,
+                                                &times, &diagnostic);
+        db::commit(run.env, run.dbc);
+        if (!read)
+            return {0, true, diagnostic.message};
+    }
+    run.responseClock.restore(times);
+    return DbResult{1};
 }

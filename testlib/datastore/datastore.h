@@ -29,6 +29,10 @@ DbResult readPersonRow(TestRunState& run);
 // stored mode. 1 read, 9 no row (only with MissingRowExpected), 0 failed.
 DbResult readAnswerRow(TestRunState& run, AnswerReadMode mode);
 
+// Reads the response times of the run's person ID into the run (none when the database
+// keeps no times). 1 read, 0 failed (with the driver's text; the run then has none).
+DbResult readResponseTimeRows(TestRunState& run);
+
 // Allocates the next person ID from the persistent counter: the ID, or -1 (with the
 // driver's text) when it cannot.
 DbResult allocatePersonId(const DbConnection& c);

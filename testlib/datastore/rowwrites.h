@@ -11,3 +11,9 @@ DbResult preparePersonInsert(TestRunState& run);
 DbResult insertPersonRow(TestRunState& run);
 // Inserts the run's answer row for the person copy's ID with today's date. 1 or 0.
 DbResult insertAnswerRow(TestRunState& run);
+// Whether the run has response times and the database a table for them (an installation
+// not yet upgraded has none: its runs are stored without times). Asked outside the
+// transaction.
+bool responseTimesKept(const TestRunState& run);
+// Inserts the run's response times for the person copy's ID. 1 or 0.
+DbResult insertResponseTimeRows(TestRunState& run);

@@ -7,12 +7,15 @@
 
 namespace {
 
-// The two inserts, the RUN_STORED row and the commit on a connection in manual commit.
-DbResult insertBothRows(TestRunState& run)
+// The two inserts, the response times (where the database keeps them), the RUN_STORED row and
+// the commit on a connection in manual commit.
+DbResult insertBothRows(TestRunState& run, bool withTimes)
 {
     DbResult result = insertPersonRow(run);
     if (!result.hasMessage)
         result = insertAnswerRow(run);
+    if (!result.hasMessage && withTimes)
+        result = insertResponseTimeRows(run);
     if (!result.hasMessage)
         result = appendAuditRow(run, db::AuditAction::RunStored, run.person.ID,
                                 QString::fromUtf8(run.runType == RunPaperForm ? "papir" : "skærm"));
@@ -34,9 +37,10 @@ DbResult storeCompletedRun(TestRunState& run)
         run.person.ID = 0;
         return result;
     }
+    const bool withTimes = responseTimesKept(run);
     if (!db::succeeded(db::setAutoCommit(run.dbc, false)))
         return dbFailure(run, SQL_NULL_HSTMT);
-    result = insertBothRows(run);
+    result = insertBothRows(run, withTimes);
     if (result.hasMessage)
         db::rollback(run.env, run.dbc);
     db::setAutoCommit(run.dbc, true);

@@ -36,6 +36,7 @@
 
 #include "devicecontext.h"
 #include "records.h"
+#include "responsetimes.h"
 #include "scorerecord.h"
 
 #include <QByteArrayView>
@@ -59,7 +60,8 @@ struct ReportContext {
     QByteArrayView answers; // the answer string: position i (1..175) holds item i's answer
     int left = kReportLeft;
     int right = kReportRight;
-    PageFrame* frame = nullptr; // the print job's pages; null on the screen
+    PageFrame* frame = nullptr;           // the print job's pages; null on the screen
+    const ResponseTimes* times = nullptr; // the response times; null or empty when none
 
     bool printer() const { return !tessutil::isScreen(dc); }
     QPainter& painter() const { return dc.painter; }

@@ -25,11 +25,12 @@ QByteArray selectionOf(std::initializer_list<int> sections)
 }
 
 int drawReport(QPainter& painter, const TestPersonRecord& person, const ScoreRecord& scores,
-               QByteArrayView answers, QByteArrayView selection, QDate printDate)
+               QByteArrayView answers, QByteArrayView selection, QDate printDate,
+               const ResponseTimes* times)
 {
     tessutil::DeviceContext dc(painter);
     PageFrame frame(dc, person, printDate.isValid() ? printDate : QDate::currentDate());
-    ReportContext ctx{dc, person, scores, answers, kReportLeft, kReportRight, &frame};
+    ReportContext ctx{dc, person, scores, answers, kReportLeft, kReportRight, &frame, times};
 
     // The cover: page header, cover page and an unnumbered footer.
     if (!startReportPage(frame))
@@ -56,7 +57,7 @@ int drawReport(QPainter& painter, const TestPersonRecord& person, const ScoreRec
 
 int writeReportPdf(const QString& path, const TestPersonRecord& person, const ScoreRecord& scores,
                    QByteArrayView answers, QByteArrayView selection, QDate printDate,
-                   QString* error)
+                   QString* error, const ResponseTimes* times)
 {
     tessutil::OutputFile file(path, true);
     file.setAccess(installationAccess(QDir::currentPath()));
@@ -78,7 +79,7 @@ int writeReportPdf(const QString& path, const TestPersonRecord& person, const Sc
         QPainter painter;
         if (!painter.begin(&writer))
             return failed(qStr(StrPdfNotStarted));
-        drawn = drawReport(painter, person, scores, answers, selection, printDate);
+        drawn = drawReport(painter, person, scores, answers, selection, printDate, times);
         painter.end();
     }
     if (drawn != 1)
@@ -96,7 +97,8 @@ extern "C" int DoReportSectionExists(int section)
 
 extern "C" int DoReportToPdf(const TestPersonRecord* person, const ScoreRecord* scores,
                              const char* answers, int answerLength, const char* selection,
-                             const char* path, char* errorText, int errorSize)
+                             const char* path, char* errorText, int errorSize,
+                             const ResponseTimes* times)
 {
     const auto report = [&](const QString& text) {
         if (errorText && errorSize > 0) {
@@ -116,7 +118,7 @@ extern "C" int DoReportToPdf(const TestPersonRecord* person, const ScoreRecord* 
     QString error;
     const QByteArrayView answerString(answers ? answers : "", answers ? answerLength : 0);
     if (writeReportPdf(QString::fromUtf8(path), *person, *scores, answerString, chosen, QDate(),
-                       &error) != 1) {
+                       &error, times) != 1) {
         report(error);
         return 0;
     }

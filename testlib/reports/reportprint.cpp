@@ -90,7 +90,8 @@ bool choosePrintTarget(QWidget* messageOwner, const QString& proposedPdf, PrintT
 }
 
 int printReportOn(const PrintTarget& target, QWidget* messageOwner, QByteArrayView selection,
-                  const TestPersonRecord& person, const ScoreRecord& scores, QByteArrayView answers)
+                  const TestPersonRecord& person, const ScoreRecord& scores, QByteArrayView answers,
+                  const ResponseTimes* times)
 {
     // Only the choice of printer is taken from the dialog: the printer's own defaults
     // (paper, orientation, one copy) apply.
@@ -131,7 +132,7 @@ int printReportOn(const PrintTarget& target, QWidget* messageOwner, QByteArrayVi
         qMessage(messageOwner, TxtStartFailed);
         return 0;
     }
-    drawReport(painter, person, scores, answers, selection);
+    drawReport(painter, person, scores, answers, selection, QDate(), times);
     const bool ended = painter.end();
     if (!pdf)
         return ended ? 1 : 0;
@@ -148,14 +149,15 @@ int printReportOn(const PrintTarget& target, QWidget* messageOwner, QByteArrayVi
 
 int DoPrintReport(QWidget* messageOwner, QByteArrayView selection, const TestPersonRecord& person,
                   const ScoreRecord& scores, QByteArrayView answers,
-                  const std::function<bool(const PrintTarget&)>& record)
+                  const std::function<bool(const PrintTarget&)>& record, const ResponseTimes* times)
 {
     PrintTarget target;
     if (!choosePrintTarget(messageOwner, proposedReportFile(person), &target))
         return 0;
     if (record && !record(target))
         return 0;
-    const int printed = printReportOn(target, messageOwner, selection, person, scores, answers);
+    const int printed =
+        printReportOn(target, messageOwner, selection, person, scores, answers, times);
     if (printed == 1 && !target.pdfFile.isEmpty())
         rememberReportFolder(target.pdfFile);
     return printed;

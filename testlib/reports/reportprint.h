@@ -11,6 +11,7 @@
 #include <functional>
 
 class QWidget;
+struct ResponseTimes;
 
 // What the print dialog chose: a printer of the system by name, or a PDF file.
 struct PrintTarget {
@@ -37,15 +38,16 @@ bool choosePrintTarget(QWidget* messageOwner, const QString& proposedPdf, PrintT
 // started is told in a message owned by `messageOwner`. Returns 1 when a document was
 // started and ended normally, 0 otherwise.
 int printReportOn(const PrintTarget& target, QWidget* messageOwner, QByteArrayView selection,
-                  const TestPersonRecord& person, const ScoreRecord& scores,
-                  QByteArrayView answers);
+                  const TestPersonRecord& person, const ScoreRecord& scores, QByteArrayView answers,
+                  const ResponseTimes* times = nullptr);
 
 // The whole print job: the dialog, then the report on the chosen printer. `record`, when
 // given, is asked once the printer is chosen and before anything is printed; when it returns
 // false (it has then told why) nothing is printed.
 int DoPrintReport(QWidget* messageOwner, QByteArrayView selection, const TestPersonRecord& person,
                   const ScoreRecord& scores, QByteArrayView answers,
-                  const std::function<bool(const PrintTarget&)>& record = {});
+                  const std::function<bool(const PrintTarget&)>& record = {},
+                  const ResponseTimes* times = nullptr);
 
 // What the audit trail records of a print: the sections of the selection and the printer or
 // the file, as "afsnit 1, 4, 9; printer NAME" or "afsnit 1, 4, 9; fil PATH".

@@ -34,7 +34,8 @@ QString controlName(int id)
 
 int sectionNameString(int section)
 {
-    return section == 9 ? 910 : 730 + section;
+    const ReportSection* entry = reportSection(section);
+    return entry ? entry->titleId : 0;
 }
 
 SectionTicks ticksFromSelection(const QByteArray& stored)
@@ -87,23 +88,27 @@ ReportSelectionDialog::ReportSelectionDialog(std::function<void(const QByteArray
         return w;
     };
 
-    // Centred on the desktop, not top-most.
-    setFixedSize(350, 385);
+    // Centred on the desktop, not top-most. The boxes of sections 1 to 9 keep their places;
+    // the box of section 10 takes the row below them, and what lies below moves down by
+    // that row.
+    constexpr int row = 22;
+    const QSize size(350, 385 + row);
+    setFixedSize(size);
     QRect desktop(0, 0, 800, 600);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         desktop = screen->geometry();
-    move(desktop.center().x() + 1 - 350 / 2, desktop.center().y() + 1 - 385 / 2);
+    move(desktop.center().x() + 1 - size.width() / 2, desktop.center().y() + 1 - size.height() / 2);
 
-    place(new QGroupBox(qStr(TxtGroup), this), RsGroup, QRect(10, 10, 320, 275));
+    place(new QGroupBox(qStr(TxtGroup), this), RsGroup, QRect(10, 10, 320, 275 + row));
     auto* markAll = new QPushButton(qStr(TxtMarkAll), this);
-    place(markAll, RsMarkAll, QRect(20, 245, 140, 26));
+    place(markAll, RsMarkAll, QRect(20, 245 + row, 140, 26));
     auto* clearAll = new QPushButton(qStr(TxtClearAll), this);
-    place(clearAll, RsClearAll, QRect(170, 245, 140, 26));
+    place(clearAll, RsClearAll, QRect(170, 245 + row, 140, 26));
     auto* okButton = new QPushButton(qStr(TxtOk), this);
-    place(okButton, RsOk, QRect(10, 305, 100, 40));
+    place(okButton, RsOk, QRect(10, 305 + row, 100, 40));
     okButton->setDefault(true);
     auto* cancelButton = new QPushButton(qStr(TxtCancel), this);
-    place(cancelButton, RsCancel, QRect(130, 305, 100, 40));
+    place(cancelButton, RsCancel, QRect(130, 305 + row, 100, 40));
     for (int k = 1; k <= kSectionCount; ++k) {
         auto* box = new QCheckBox(qStr(sectionNameString(k)), this);
         place(box, RsClearAll + k, QRect(20, 40 + 22 * (k - 1), 300, 20));

@@ -1,8 +1,8 @@
 #pragma once
 // Choosing the report sections to print (dialog resource 198) and the remembered choice.
 //
-// The choice is a selection string of 20 characters '0' or '1': character k (1..9) is '1'
-// when section k is to be printed, characters 0 and 10..19 are always '0'. It is kept per
+// The choice is a selection string of 20 characters '0' or '1': character k (1..10) is '1'
+// when section k is to be printed, characters 0 and 11..19 are always '0'. It is kept per
 // user as the value "SelectedReports" under "SOFTWARE\Tarnvale Rizurez\KESTRIN".
 
 #include "reportjob.h"
@@ -18,7 +18,7 @@ class QCheckBox;
 // The current user's key under which the reports' choices are remembered.
 inline const QString kUserKeyPath = QStringLiteral("SOFTWARE\\Tarnvale Rizurez\\KESTRIN");
 
-// Ticks of the nine check boxes; index k - 1 is section k.
+// Ticks of the ten check boxes; index k - 1 is section k.
 using SectionTicks = std::array<bool, kSectionCount>;
 
 // The boxes a stored selection ticks: section k where character k is '1', as far as the

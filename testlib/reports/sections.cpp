@@ -5,6 +5,7 @@
 #include "fonts.h"
 #include "noteworthysection.h"
 #include "qstrings.h"
+#include "responsetimesection.h"
 #include "scaledetailsection.h"
 #include "validitysection.h"
 
@@ -24,6 +25,7 @@ constexpr ReportSection kSections[kSectionCount] = {
     {7, 737, severeSyndromeSection, 10},
     {8, 738, DoNoteworthySection, 10},
     {9, 910, DoAllAnswersSection, 10},
+    {10, 5700, responseTimeSection, 10},
     // clang-format on
 };
 

@@ -1,24 +1,25 @@
 #pragma once
-// The report sections by number (1 score overview ... 9 all answers), as the viewer's list,
-// the print selection and kestrin-admin report know them. A section without a routine yet
-// has a null entry: the viewer and the job pass it by, the command line refuses it.
+// The report sections by number (1 score overview ... 9 all answers, 10 response times), as
+// the viewer's list, the print selection and kestrin-admin report know them. A section
+// without a routine yet has a null entry: the viewer and the job pass it by, the command line
+// refuses it.
 
 #include "reportcontext.h"
 
 using SectionDraw = int (*)(ReportContext& ctx, int top);
 
 struct ReportSection {
-    int number;          // 1..9
+    int number;          // 1..10
     int titleId;         // its text in the viewer's list and the print selection
     SectionDraw draw;    // null until written
     int viewerTopOffset; // the viewer draws it from -12 x scroll position + this
 };
 
-constexpr int kSectionCount = 9;
+constexpr int kSectionCount = 10;
 
-// The entry of section 1..9; nullptr for other numbers.
+// The entry of section 1..10; nullptr for other numbers.
 const ReportSection* reportSection(int number);
-// Whether section 1..9 can be drawn.
+// Whether section 1..10 can be drawn.
 bool sectionAvailable(int number);
 
 // The sections and the cover (the cover has no number and is only printed).

@@ -8,8 +8,10 @@
 #include <QByteArrayView>
 
 class QPainter;
+struct ResponseTimes;
 
-// Draws section 1..9 from y = top (-12 x the scroll position); returns its height in scroll
+// Draws section 1..10 from y = top (-12 x the scroll position); returns its height in scroll
 // lines (0 for a section that cannot be drawn).
 int drawViewerSection(QPainter& painter, int section, int top, const TestPersonRecord& person,
-                      const ScoreRecord& scores, QByteArrayView answers);
+                      const ScoreRecord& scores, QByteArrayView answers,
+                      const ResponseTimes* times = nullptr);

@@ -7,6 +7,7 @@
 
 #include "dbresult.h"
 #include "records.h"
+#include "responseclock.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -56,6 +57,7 @@ struct RunModel {
     int paperCursor = 1;
     QByteArray answers; // position 0..175
     QByteArray exampleAnswers = "999";
+    ResponseClock responseClock; // the items' response times, on screen only
     bool taskSwitchLock = false; // set while the respondent is on the instructions or items
     bool backShown = false;      // "<< Tilbage" on the instructions (entered from item 1)
     int kept_OTHERINT = 0;       // read with the answer row, never used

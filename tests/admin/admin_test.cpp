@@ -60,7 +60,7 @@ std::string installationState(const QString& folder)
         isql(sqliteConnection(folder),
              "SELECT (SELECT COUNT(*) FROM sqlite_master WHERE type = 'table') || '/' || "
              "(SELECT COUNT(*) FROM NORMER) || '/' || (SELECT LASTID FROM PERSONIDCOUNTER)");
-    if (state != QStringList{QStringLiteral("6/52/0")})
+    if (state != QStringList{QStringLiteral("7/52/0")})
         return "database holds " + state.join(u' ').toStdString();
     if (!QFile::exists(folder + QStringLiteral("/vadiv.mdw")))
         return "no workgroup file";
@@ -111,9 +111,9 @@ TEST(Admin, InitMakesTheDatabaseOnceAndIsqlSeesIt)
     EXPECT_EQ(f.readAll(), before);
 
     const QString connection = sqliteConnection(dir.path());
-    EXPECT_EQ(
-        isql(connection, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
-        QStringList({"AUDITLOG", "NORMER", "PASECDATA", "PERSONALDATA", "PERSONIDCOUNTER", "SEC"}));
+    EXPECT_EQ(isql(connection, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+              QStringList({"AUDITLOG", "NORMER", "PASECDATA", "PERSONALDATA", "PERSONIDCOUNTER",
+                           "RESPONSETIMES", "SEC"}));
     EXPECT_EQ(isql(connection, "SELECT LASTID FROM PERSONIDCOUNTER"), QStringList{"0"});
     EXPECT_EQ(isql(connection, "SELECT COUNT(*) FROM NORMER"), QStringList{"52"});
     EXPECT_EQ(isql(connection, "SELECT COUNT(*) FROM PERSONALDATA"), QStringList{"0"});
@@ -552,7 +552,8 @@ TEST(Config, ReadmeSharedDatabaseSectionRunsAgainstTheServer)
     ASSERT_TRUE(db);
     // The README's empty database: the one made for the test, without its tables.
     ASSERT_TRUE(
-        db->exec("DROP TABLE PERSONALDATA, PASECDATA, NORMER, SEC, PERSONIDCOUNTER, AUDITLOG"));
+        db->exec("DROP TABLE PERSONALDATA, PASECDATA, NORMER, SEC, PERSONIDCOUNTER, AUDITLOG, "
+                 "RESPONSETIMES"));
 
     const QString readme = QString::fromUtf8(fileBytes(QStringLiteral(KESTRIN_README)));
     const qsizetype start = readme.indexOf(u"### A database shared by several workstations");

@@ -5,6 +5,7 @@
 #include "connectionstring.h"
 #include "dbconnect.h"
 #include "passwordhash.h"
+#include "responsetimes.h"
 #include "schemaupgrade.h"
 #include "testenv.h"
 
@@ -441,6 +442,7 @@ TEST_P(AuditTest, AnEarlierInstallationIsUpgradedWithoutLosingARow)
 {
     const QStringList earlier = {
         "DROP TABLE AUDITLOG",
+        "DROP TABLE RESPONSETIMES",
         "ALTER TABLE SEC DROP COLUMN ACTIVE",
         "ALTER TABLE SEC DROP COLUMN LASTLOGIN",
         "INSERT INTO SEC (USERID, PASSWORD) VALUES ('lis', 'gammel1')",
@@ -488,12 +490,46 @@ TEST_P(AuditTest, AnEarlierInstallationIsUpgradedWithoutLosingARow)
     const std::vector<db::AuditRow> log = rows();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].action, "SCHEMA_UPGRADED");
-    EXPECT_EQ(log[0].detail, "SEC.ACTIVE, SEC.LASTLOGIN, AUDITLOG");
+    EXPECT_EQ(log[0].detail, "SEC.ACTIVE, SEC.LASTLOGIN, AUDITLOG, RESPONSETIMES");
 
     const db::SchemaResult again = db::upgradeSchema(db->env(), db->dbc(), QStringLiteral("lis"));
     EXPECT_TRUE(again.ok);
     EXPECT_FALSE(again.upgraded);
     EXPECT_EQ(rows().size(), 1u);
+}
+
+// An installation that has the audit trail but not yet the table of response times gets the
+// table, recorded on its trail.
+TEST_P(AuditTest, AnInstallationWithoutResponseTimesGetsTheTable)
+{
+    ASSERT_TRUE(db->exec(QStringLiteral("DROP TABLE RESPONSETIMES")));
+    ASSERT_TRUE(db::appendAudit(db->env(), db->dbc(),
+                                {QStringLiteral("lis"), db::AuditAction::ResultOpened, 4, {}})
+                    .ok);
+    EXPECT_FALSE(db::hasResponseTimesTable(db->dbc()));
+    EXPECT_FALSE(db::schemaIsCurrent(db->dbc()));
+    const db::SchemaResult r = db::upgradeSchema(db->env(), db->dbc(), QStringLiteral("lis"));
+    ASSERT_TRUE(r.ok) << r.diagnostic.message.toStdString();
+    EXPECT_TRUE(r.upgraded);
+    EXPECT_TRUE(db::schemaIsCurrent(db->dbc()));
+    const std::vector<db::AuditRow> log = rows();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].action, "SCHEMA_UPGRADED");
+    EXPECT_EQ(log[1].detail, "RESPONSETIMES");
+    EXPECT_EQ(db::verifyAudit(db->env(), db->dbc()).rows, 2);
+
+    // The table takes a test's times and gives them back.
+    ResponseTimes times;
+    times.items[1] = {1234, 0};
+    times.items[175] = {0, 3};
+    db::Diagnostic diagnostic;
+    ASSERT_TRUE(db::insertResponseTimes(db->env(), db->dbc(), 7, 1, times, &diagnostic))
+        << diagnostic.message.toStdString();
+    ResponseTimes read;
+    ASSERT_TRUE(db::readResponseTimes(db->env(), db->dbc(), 7, 1, &read, &diagnostic));
+    EXPECT_EQ(read, times);
+    ASSERT_TRUE(db::readResponseTimes(db->env(), db->dbc(), 8, 1, &read, &diagnostic));
+    EXPECT_TRUE(read.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AuditTest, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
@@ -535,6 +571,16 @@ TEST(AuditGrant, TheProgramsAccountMayOnlyAppendAndRead)
     EXPECT_TRUE(appended.ok) << appended.diagnostic.message.toStdString();
     EXPECT_TRUE(db::recordLogin(env, dbc, QStringLiteral("lis")).ok);
     EXPECT_EQ(db::verifyAudit(env, dbc).rows, 1);
+    // The response times of a run: stored, read and removed with the person.
+    ResponseTimes times;
+    times.items[3] = {800, 1};
+    db::Diagnostic diagnostic;
+    EXPECT_TRUE(db::insertResponseTimes(env, dbc, 4, 1, times, &diagnostic))
+        << diagnostic.message.toStdString();
+    ResponseTimes read;
+    EXPECT_TRUE(db::readResponseTimes(env, dbc, 4, 1, &read, &diagnostic));
+    EXPECT_EQ(read, times);
+    EXPECT_TRUE(db::deleteResponseTimes(env, dbc, 4, &diagnostic));
     for (const char* refused : {"UPDATE AUDITLOG SET DETAIL = 'x'", "DELETE FROM AUDITLOG",
                                 "TRUNCATE AUDITLOG", "DROP TABLE AUDITLOG"}) {
         db::Statement stmt(dbc);

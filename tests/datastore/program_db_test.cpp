@@ -170,11 +170,17 @@ TEST_P(ProgramDb, RemovalDeletesBothRows)
     fillRegister();
     ASSERT_TRUE(
         db->exec("INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, MODE) VALUES (2, '9', 9)"));
+    // The response times go with the answers; another person's stay.
+    for (const char* row : {"(2, 1, 1, 900, 0)", "(2, 1, 2, 1100, 1)", "(3, 1, 1, 700, 0)"})
+        ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO RESPONSETIMES (PERSONALDATA_ID, "
+                                            "TESTNUMBER, ITEM, MILLISECONDS, CHANGES) VALUES %1")
+                                 .arg(QLatin1String(row))));
     Connected c(*db);
     EXPECT_EQ(DoDeletePerson(app().connection, 2).value, 1);
     EXPECT_EQ(DoDeleteAnswers(app().connection, 2).value, 1);
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PERSONALDATA"), "2");
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PASECDATA"), "0");
+    EXPECT_EQ(db->scalar("SELECT PERSONALDATA_ID FROM RESPONSETIMES"), "3");
     EXPECT_TRUE(takeMessages().isEmpty());
 }
 

@@ -198,9 +198,9 @@ TEST_F(AdminReport, RefusalsLeaveNoFile)
         {{"report", "1", "-o", "."}, 1, "kan ikke skrives"},
         {{"report", "x1", "-o", "out.pdf"}, 2, "\"x1\" er ikke et testperson-ID."},
         {{"report", "1"}, 2, "-o FIL.pdf"},
-        {{"report", "1", "--sections", "1,10", "-o", "out.pdf"},
+        {{"report", "1", "--sections", "1,11", "-o", "out.pdf"},
          2,
-         "\"10\" er ikke et afsnitsnummer"},
+         "\"11\" er ikke et afsnitsnummer fra 1 til 10."},
         {{"report", "1", "--sections", "", "-o", "out.pdf"}, 2, "er ikke et afsnitsnummer"},
         {{"report", "-o", "out.pdf"}, 2, "der mangler et argument."},
     };
@@ -232,6 +232,50 @@ TEST_F(AdminReport, RefusalsLeaveNoFile)
     EXPECT_EQ(missing.code, 1);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("tidligere rapport"));
+}
+
+// Section 10 from the stored response times, counted against the installation's threshold;
+// a test without times (keyed from a paper form) is said to have none.
+TEST_F(AdminReport, SectionTenFromTheStoredTimes)
+{
+    // Item i took 100 x i ms; item 4 was changed.
+    ASSERT_TRUE(sql(dir.path(),
+                    "INSERT INTO RESPONSETIMES (PERSONALDATA_ID, TESTNUMBER, ITEM, MILLISECONDS, "
+                    "CHANGES) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                    "WHERE i < 175) SELECT 1, 1, i, 100 * i, i = 4 FROM n;\n"));
+    const auto section = [&](const char* name) {
+        const ToolRun r = run(dir.path(), {"report", "1", "--sections", "10", "-o", name});
+        EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+        const PdfPages pdf = readPdf(file(name));
+        EXPECT_EQ(pdf.pages, 2);
+        return pdf.text(2);
+    };
+    const QString text = section("times.pdf");
+    for (const char* line : {"Svartider", "Median svartid: 8800 ms (175 spørgsmål med tid)",
+                             "Svar givet på under 1000 ms: 9", "Ændrede svar: 1 spørgsmål (nr. 4)"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << qPrintable(text);
+
+    // The threshold as an installation setting; a value out of range changes nothing.
+    for (const char* wrong : {"0", "600001", "1,5", "x"}) {
+        const ToolRun r = run(dir.path(), {"config", "--fast-answer-ms", wrong});
+        EXPECT_EQ(r.code, 2) << wrong;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("--fast-answer-ms skal være et helt tal fra 1 "
+                                                  "til 600000.")))
+            << qPrintable(r.err);
+    }
+    ASSERT_EQ(run(dir.path(), {"config", "--fast-answer-ms", "2050"}).code, 0);
+    const ToolRun shown = run(dir.path(), {"config", "--show"});
+    EXPECT_TRUE(shown.out.contains(QStringLiteral("\nFastAnswerMilliseconds=2050\n")))
+        << qPrintable(shown.out);
+    // Another setting written later keeps the threshold.
+    ASSERT_EQ(run(dir.path(), {"config", "--user", "ole"}).code, 0);
+    EXPECT_TRUE(section("slower.pdf").contains(QStringLiteral("Svar givet på under 2050 ms: 20")));
+
+    ASSERT_TRUE(sql(dir.path(), "DELETE FROM RESPONSETIMES;\n"));
+    const QString none = section("paper.pdf");
+    EXPECT_TRUE(none.contains(QStringLiteral("Testen har ingen svartider: den er indtastet fra et "
+                                             "papirskema")))
+        << qPrintable(none);
 }
 
 // A regular file or a new name is replaced whole; a device or a pipe is written straight

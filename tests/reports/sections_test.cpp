@@ -1,4 +1,4 @@
-// Report sections 2 to 9 printed to PDF and read back with pdftotext, and drawn for the
+// Report sections 2 to 10 printed to PDF and read back with pdftotext, and drawn for the
 // screen into images: texts, positions on the logical page, page breaks with their
 // continued captions and page numbers, and each section's height in scroll lines.
 #include "adjustmentsection.h"
@@ -11,14 +11,18 @@
 #include "reportfixture.h"
 #include "reportframe.h"
 #include "reportjob.h"
+#include "responsetimesection.h"
 #include "scaledetailsection.h"
 #include "sections.h"
+#include "settings.h"
 #include "textout.h"
 #include "validitysection.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -211,12 +215,13 @@ int expectScalesOpenContinuedPages(const PdfPages& pdf)
 
 TEST_F(ReportSections, EverySectionOpensWithItsOwnCaption)
 {
-    // Sections 2 to 9 and the string of each one's caption, which is also its title in the
+    // Sections 2 to 10 and the string of each one's caption, which is also its title in the
     // viewer's list and the print selection. (Section 1 opens with the chart's heading.)
     const struct {
         int section;
         int captionId;
-    } cases[] = {{2, 732}, {3, 733}, {4, 734}, {5, 735}, {6, 736}, {7, 737}, {8, 738}, {9, 910}};
+    } cases[] = {{2, 732}, {3, 733}, {4, 734}, {5, 735},  {6, 736},
+                 {7, 737}, {8, 738}, {9, 910}, {10, 5700}};
     QStringList expected;
     for (const auto& c : cases) {
         expected << qStr(c.captionId);
@@ -224,7 +229,7 @@ TEST_F(ReportSections, EverySectionOpensWithItsOwnCaption)
     }
     // Every item true: sections 4, 6 and 8 run on to more pages, each opening with the
     // caption of the section that goes on and ", fortsat".
-    const PdfPages pdf = print(validScores(), answersOf('1'), {2, 3, 4, 5, 6, 7, 8, 9});
+    const PdfPages pdf = print(validScores(), answersOf('1'), {2, 3, 4, 5, 6, 7, 8, 9, 10});
     QStringList opened;
     int continuedPages = 0;
     for (int page = 2; page <= pdf.pages; ++page) {
@@ -877,4 +882,117 @@ TEST_F(ReportSections, AllAnswersScreenLinesFromTheFontHeight)
     const int t = tessutil::textMetrics(tessutil::createFont(QStringLiteral("Arial"), 14)).height;
     EXPECT_EQ(lines, (t * 30 + 60) / 12);
     (void)ink;
+}
+
+// --- section 10 ---------------------------------------------------------------------------
+
+namespace {
+
+// Items 1..20 answered in 600 ms, the others in 2000 ms plus their number; items 17 and 90
+// changed.
+ResponseTimes someTimes()
+{
+    ResponseTimes times;
+    for (int item = 1; item <= kItemCount; ++item)
+        times.items[size_t(item)] = {item <= 20 ? 600 : 2000 + item, 0};
+    times.items[17].changes = 2;
+    times.items[90].changes = 1;
+    return times;
+}
+
+// The installation's threshold of a fast answer, set for one test.
+class FastAnswerSetting {
+  public:
+    explicit FastAnswerSetting(int ms)
+    {
+        key()->setValue(QStringLiteral("FastAnswerMilliseconds"), ms);
+    }
+    ~FastAnswerSetting() { key()->remove(QStringLiteral("FastAnswerMilliseconds")); }
+
+  private:
+    static std::unique_ptr<QSettings> key()
+    {
+        return tessutil::openRegistryKey(QStringLiteral("SOFTWARE\\Tarnvale Rizurez\\KESTRIN"),
+                                         true);
+    }
+};
+
+} // namespace
+
+TEST_F(ReportSections, ResponseTimesPrintTheirFiguresAndPlot)
+{
+    const ResponseTimes times = someTimes();
+    const auto printed = [&](const char* name) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QString error;
+        EXPECT_EQ(writeReportPdf(path, testPerson(), validScores(), someAnswers(),
+                                 selectionOf({10}), kPrintDate, &error, &times),
+                  1)
+            << qPrintable(error);
+        return readPdf(path);
+    };
+    const PdfPages pdf = printed("times.pdf");
+    ASSERT_EQ(pdf.pages, 2);
+    const QString text = bodyLines(pdf, 2).join(u' ');
+    EXPECT_EQ(bodyLines(pdf, 2).value(0), QStringLiteral("Svartider"));
+    // Sorted, the 88th of 175 times is the 68th of the slower ones: 2021 + 67.
+    for (const char* line :
+         {"Median svartid: 2088 ms (175 spørgsmål med tid)", "Svar givet på under 1000 ms: 20",
+          "Ændrede svar: 2 spørgsmål (nr. 17, 90)", "Svartid pr. spørgsmål (sekunder)",
+          "1 25 50 75 100 125 150 175", "Spørgsmål nr.", "grænsen på 1000 ms"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << qPrintable(text);
+    // The axis: 0 to 5 s (four medians round up to 10 s, the longest is 2.2 s).
+    for (const char* label : {"0", "2,5", "5"})
+        EXPECT_TRUE(pdf.find(2, QString::fromLatin1(label))) << label;
+    expectClearOfFooter(pdf, 2);
+
+    // Another threshold of the installation: items 21 to 99 are now fast too.
+    FastAnswerSetting slower(2100);
+    const QString other = bodyLines(printed("threshold.pdf"), 2).join(u' ');
+    EXPECT_TRUE(other.contains(QStringLiteral("Svar givet på under 2100 ms: 99")))
+        << qPrintable(other);
+}
+
+TEST_F(ReportSections, ResponseTimesOfAPaperFormSayThereAreNone)
+{
+    const ResponseTimes empty;
+    for (const ResponseTimes* none : {static_cast<const ResponseTimes*>(nullptr), &empty}) {
+        const QString path = dir.filePath(QStringLiteral("paper.pdf"));
+        QString error;
+        ASSERT_EQ(writeReportPdf(path, testPerson(), validScores(), someAnswers(),
+                                 selectionOf({10}), kPrintDate, &error, none),
+                  1);
+        const QString text = bodyLines(readPdf(path), 2).join(u' ');
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Svartider Testen har ingen svartider: den er "
+                                                   "indtastet fra et papirskema")))
+            << qPrintable(text);
+        EXPECT_FALSE(text.contains(QStringLiteral("Median"))) << qPrintable(text);
+    }
+}
+
+TEST_F(ReportSections, ResponseTimesOnTheScreen)
+{
+    const ResponseTimes times = someTimes();
+    int lines = -1;
+    const QImage image = drawPage(
+        false, testPerson(), validScores(),
+        [&](ReportContext& ctx) {
+            ctx.times = &times;
+            lines = responseTimeSection(ctx, 10);
+        },
+        1200);
+    const int ink = lowestInk(image);
+    // The section reaches down to its legend, and its lines cover it.
+    EXPECT_GT(ink, 300);
+    EXPECT_GE(lines * kScrollLine + 10, ink - 10);
+    EXPECT_LE(lines * kScrollLine, ink + 3 * kScrollLine);
+    // A bar of the plot stands at item 100 in the bars' colour.
+    int barPixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (QColor(image.pixel(x, y)) == QColor(60, 90, 150))
+                ++barPixels;
+    EXPECT_GT(barPixels, 155 * 10);
+    if (const QString folder = qEnvironmentVariable("KESTRIN_SCREENSHOTS"); !folder.isEmpty())
+        image.save(QDir(folder).filePath(QStringLiteral("section10-viewer.png")));
 }

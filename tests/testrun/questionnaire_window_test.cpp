@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 using tessutil::msgtest::setNextAnswer;
 using tessutil::msgtest::takeMessages;
@@ -299,6 +300,114 @@ TEST_P(QuestionnaireWindow, AFailedStoreIsReportedAndTheRunGoesOn)
     EXPECT_EQ(kept.answers[175], '1');
     EXPECT_EQ(kept.person.NAME, person.NAME);
     removeRecoveryFile();
+}
+
+// The time of each item from its showing to its last answer, on the window's clock (here
+// one the test moves), stored with the answers: the pauses left out, a change counted.
+TEST_P(QuestionnaireWindow, ResponseTimesAreStoredWithTheAnswers)
+{
+    qint64 now = 0;
+    std::map<int, std::pair<int, int>> expected; // item: milliseconds, changes
+    const int result = runEntry(
+        1, 0, person, *db, &parent,
+        [&](TestRunWindow* w) {
+            TestRunState& rs = w->run();
+            w->setClock([&now] { return now; });
+            toFirstItem(w);
+            while (rs.windowMode == ModeItems && rs.currentItem <= 175) {
+                const int item = rs.currentItem;
+                if (item == 30 && !expected.count(30)) {
+                    // Back to item 29, changed after 700 ms on it, then on.
+                    press(w, Qt::Key_Escape);
+                    ASSERT_EQ(rs.currentItem, 29);
+                    now += 700;
+                    press(w, Qt::Key_1);
+                    expected[29] = {700, 1};
+                    now += 100;
+                    press(w, Qt::Key_2);
+                    expected[30] = {100, 0};
+                    continue;
+                }
+                if (item == 50) {
+                    press(w, Qt::Key_Return); // passed by unanswered: no time
+                    continue;
+                }
+                const int ms = 400 + 37 * item;
+                now += ms;
+                press(w, Qt::Key_2);
+                expected[item] = {ms, 0};
+                if (item == 175)
+                    break;
+            }
+            ASSERT_EQ(rs.windowMode, ModeFinish);
+            EXPECT_TRUE(pressAnsweringLogin(w, Qt::Key_Escape, QStringLiteral("kode123")));
+        },
+        &opened);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(result, 1);
+    takeMessages();
+    const QString id = db->scalar("SELECT ID FROM PERSONALDATA");
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM RESPONSETIMES"), "174");
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM RESPONSETIMES WHERE PERSONALDATA_ID = " + id +
+                         " AND TESTNUMBER = 1"),
+              "174");
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM RESPONSETIMES WHERE ITEM = 50"), "0");
+    for (const auto& [item, time] : expected) {
+        const QString row = db->scalar(
+            QStringLiteral(
+                "SELECT MILLISECONDS || ' ' || CHANGES FROM RESPONSETIMES WHERE ITEM = %1")
+                .arg(item));
+        EXPECT_EQ(row, QStringLiteral("%1 %2").arg(time.first).arg(time.second)) << item;
+    }
+}
+
+// Times that cannot be stored keep the whole run out of the database: the person, the answers
+// and the times stand together or not at all.
+TEST_P(QuestionnaireWindow, ARunWhoseTimesFailIsNotStoredAtAll)
+{
+    QFile::remove(recoveryFilePath());
+    // A row in the way of the new person's first time.
+    ASSERT_TRUE(db->exec("INSERT INTO RESPONSETIMES (PERSONALDATA_ID, TESTNUMBER, ITEM, "
+                         "MILLISECONDS, CHANGES) VALUES (1, 1, 1, 5, 0)"));
+    runEntry(
+        1, 0, person, *db, &parent,
+        [&](TestRunWindow* w) {
+            TestRunState& rs = w->run();
+            toFirstItem(w);
+            while (rs.windowMode == ModeItems)
+                press(w, Qt::Key_1);
+            EXPECT_EQ(rs.windowMode, ModeFinish);
+            EXPECT_TRUE(rs.unstored);
+            EXPECT_TRUE(pressAnsweringLogin(w, Qt::Key_Escape, QStringLiteral("kode123")));
+        },
+        &opened);
+    ASSERT_TRUE(opened);
+    takeMessages();
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PERSONALDATA"), "0");
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PASECDATA"), "0");
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM RESPONSETIMES"), "1");
+    removeRecoveryFile();
+}
+
+// An installation whose database has no table for the times yet stores its runs without them.
+TEST_P(QuestionnaireWindow, ADatabaseWithoutTheTableStoresTheRunWithoutTimes)
+{
+    ASSERT_TRUE(db->exec("DROP TABLE RESPONSETIMES"));
+    runEntry(
+        1, 0, person, *db, &parent,
+        [&](TestRunWindow* w) {
+            TestRunState& rs = w->run();
+            toFirstItem(w);
+            while (rs.windowMode == ModeItems)
+                press(w, Qt::Key_2);
+            EXPECT_FALSE(rs.unstored);
+            EXPECT_TRUE(pressAnsweringLogin(w, Qt::Key_Escape, QStringLiteral("kode123")));
+        },
+        &opened);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(takeMessages().size(), 1) << "the completion's question alone";
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PASECDATA"), "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, QuestionnaireWindow,

@@ -34,11 +34,11 @@ QString stored()
     return settings().value(QStringLiteral("SelectedReports")).toString();
 }
 
-// The sections (1..9) that the ticks hold.
+// The sections (1..10) that the ticks hold.
 std::vector<int> ticked(const SectionTicks& t)
 {
     std::vector<int> out;
-    for (int k = 1; k <= 9; ++k)
+    for (int k = 1; k <= kSectionCount; ++k)
         if (t[k - 1])
             out.push_back(k);
     return out;
@@ -59,7 +59,8 @@ TEST(Selection, StoredTextsTickWhatTheyReach)
         {"01", {1}},
         {"1", {}},
         {"", {}},
-        {"0000000000111111111", {}},
+        {"0000000000111111111", {10}},
+        {"00000000000111111111", {}},
         {"02x11", {3, 4}},
     };
     for (const Case& c : cases)
@@ -69,6 +70,8 @@ TEST(Selection, StoredTextsTickWhatTheyReach)
     EXPECT_EQ(selectionFromTicks(t), QByteArray("00000000000000000000"));
     t[0] = t[8] = true;
     EXPECT_EQ(selectionFromTicks(t), QByteArray("01000000010000000000"));
+    t[9] = true;
+    EXPECT_EQ(selectionFromTicks(t), QByteArray("01000000011000000000"));
 }
 
 TEST(Selection, TheRememberedValueIsReadOnlyWhenItFits)
@@ -115,21 +118,26 @@ TEST_F(SelectionDialog, OpensWithTheRememberedTicksAndItsLayout)
     store(QStringLiteral("01000000100000000000"));
     const int result = run([&](ReportSelectionDialog* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("KESTRIN  Rapporter"));
-        EXPECT_EQ(d->size(), QSize(350, 385));
+        // The boxes of sections 1 to 9 where they were; section 10 in the row below, and
+        // what lies below moved down by that row.
+        EXPECT_EQ(d->size(), QSize(350, 407));
         EXPECT_FALSE(d->windowFlags() & Qt::WindowStaysOnTopHint);
         EXPECT_EQ(ticked(d->ticks()), (std::vector<int>{1, 8}));
-        for (int k = 1; k <= 9; ++k) {
+        for (int k = 1; k <= 10; ++k) {
             ASSERT_TRUE(box(d, k)) << k;
             EXPECT_EQ(box(d, k)->geometry(), QRect(20, 40 + 22 * (k - 1), 300, 20)) << k;
-            EXPECT_EQ(box(d, k)->text(), qStr(k == 9 ? 910 : 730 + k));
+            EXPECT_EQ(box(d, k)->text(), qStr(k == 10 ? 5700 : k == 9 ? 910 : 730 + k));
         }
         EXPECT_EQ(box(d, 1)->text(), QStringLiteral("Score oversigt"));
         EXPECT_EQ(box(d, 9)->text(), QStringLiteral("Alle svar"));
         auto* group = d->findChild<QGroupBox*>(QStringLiteral("id1066"));
         EXPECT_EQ(group->title(), QStringLiteral("Marker rapporter, som skal udskrives"));
-        EXPECT_EQ(group->geometry(), QRect(10, 10, 320, 275));
+        EXPECT_EQ(group->geometry(), QRect(10, 10, 320, 297));
         auto* ok = d->findChild<QPushButton*>(QStringLiteral("id1"));
-        EXPECT_EQ(ok->geometry(), QRect(10, 305, 100, 40));
+        EXPECT_EQ(ok->geometry(), QRect(10, 327, 100, 40));
+        EXPECT_EQ(box(d, 10)->text(), QStringLiteral("Svartider"));
+        EXPECT_EQ(d->findChild<QPushButton*>(QStringLiteral("id1050"))->geometry(),
+                  QRect(20, 267, 140, 26));
         EXPECT_EQ(d->findChild<QPushButton*>(QStringLiteral("id2"))->text(),
                   QStringLiteral("&Afbryd"));
         EXPECT_EQ(d->findChild<QPushButton*>(QStringLiteral("id1051"))->text(),
@@ -157,7 +165,7 @@ TEST_F(SelectionDialog, OkStoresTheTicksPrintsAndStaysOpen)
         openAfterOk = d->isVisible();
         click(d, 1050);
         click(d, 1);
-        EXPECT_EQ(stored(), QStringLiteral("01111111110000000000"));
+        EXPECT_EQ(stored(), QStringLiteral("01111111111000000000"));
         // Nothing ticked: stored, nothing printed.
         click(d, 1051);
         click(d, 1);
@@ -168,6 +176,6 @@ TEST_F(SelectionDialog, OkStoresTheTicksPrintsAndStaysOpen)
     EXPECT_TRUE(openAfterOk);
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_EQ(printed[0], QByteArray("00100000010000000000"));
-    EXPECT_EQ(printed[1], QByteArray("01111111110000000000"));
+    EXPECT_EQ(printed[1], QByteArray("01111111111000000000"));
     EXPECT_TRUE(takeMessages().isEmpty());
 }

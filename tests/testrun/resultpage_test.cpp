@@ -123,10 +123,11 @@ TEST_F(ResultPageTest, PlacedAtTheTopWithTheWorkingAreasHeight)
         EXPECT_EQ(QApplication::focusWidget(), w->continueButton());
         QComboBox* list = w->sectionList();
         EXPECT_EQ(list->pos(), QPoint(21, 100));
-        ASSERT_EQ(list->count(), 9);
+        ASSERT_EQ(list->count(), 10);
         EXPECT_EQ(list->itemText(0), QStringLiteral("Score oversigt"));
         EXPECT_EQ(list->itemText(7), QStringLiteral("Bemærkelseværdige (\"kritiske\") svar"));
         EXPECT_EQ(list->itemText(8), QStringLiteral("Alle svar"));
+        EXPECT_EQ(list->itemText(9), QStringLiteral("Svartider"));
         EXPECT_EQ(list->currentIndex(), 0);
         EXPECT_EQ(viewer(w)->section(), 1);
         // The bands: light blue to h - 80, 5 white, beige below.
@@ -157,7 +158,7 @@ TEST_F(ResultPageTest, EverySectionChosenAndScrolledFromItsTop)
     show([&](TestRunWindow* w) {
         ResultViewer* v = viewer(w);
         v->setFocus();
-        for (int section = 1; section <= 9; ++section) {
+        for (int section = 1; section <= kSectionCount; ++section) {
             choose(w, section);
             EXPECT_EQ(v->section(), section);
             EXPECT_EQ(v->scroll().position, 0) << section;
@@ -192,6 +193,53 @@ TEST_F(ResultPageTest, EverySectionChosenAndScrolledFromItsTop)
         EXPECT_EQ(v->verticalScrollBar()->value(), 0);
         QTest::keyClick(w, Qt::Key_Escape);
     });
+    EXPECT_TRUE(takeMessages().isEmpty());
+}
+
+// Section 10 shows the stored times of the result: the plot's bars, one colour for the
+// answers not changed and another for the changed; a result without times draws none.
+TEST_F(ResultPageTest, SectionTenShowsTheStoredTimes)
+{
+    const auto barPixels = [](const QImage& image, const QColor& colour) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += QColor(image.pixel(x, y)) == colour;
+        return n;
+    };
+    const QColor bar(60, 90, 150), changedBar(215, 120, 20);
+    const auto section10 = [&](const char* name) {
+        QImage image;
+        show([&](TestRunWindow* w) {
+            choose(w, 10);
+            EXPECT_EQ(viewer(w)->section(), 10);
+            paint(w);
+            EXPECT_GT(viewer(w)->scroll().totalLines, 0);
+            image = w->grab().toImage();
+            const QString folder = qEnvironmentVariable("KESTRIN_SCREENSHOTS");
+            if (!folder.isEmpty())
+                image.save(QStringLiteral("%1/%2.png").arg(folder, QLatin1String(name)));
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        return image;
+    };
+    const QImage none = section10("result-section10-none");
+    EXPECT_EQ(barPixels(none, bar), 0);
+
+    // Item i took 40 x i ms plus a second on every fifth; items 12 and 40 were changed.
+    for (int item = 1; item <= 175; ++item) {
+        if (item == 10 || item == 20)
+            continue;
+        ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO RESPONSETIMES (PERSONALDATA_ID, "
+                                            "TESTNUMBER, ITEM, MILLISECONDS, CHANGES) VALUES "
+                                            "(21, 1, %1, %2, %3)")
+                                 .arg(item)
+                                 .arg(40 * item + (item % 5 == 0 ? 1000 : 0))
+                                 .arg(item == 12 || item == 40 ? 1 : 0)));
+    }
+    const QImage shown = section10("result-section10");
+    EXPECT_GT(barPixels(shown, bar), 170 * 5);
+    EXPECT_GT(barPixels(shown, changedBar), 2);
     EXPECT_TRUE(takeMessages().isEmpty());
 }
 

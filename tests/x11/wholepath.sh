@@ -6,7 +6,7 @@
 # the register. What the path leaves is then checked: the stored answers and particulars,
 # the printed pages read back, and the rows of the audit trail.
 #   wholepath.sh BUILD_DIR [SCREENSHOT_DIR]
-# Screenshots of the result page (sections 1, 4 and 9) are written to SCREENSHOT_DIR when it
+# Screenshots of the result page (sections 1, 4, 9 and 10) are written to SCREENSHOT_DIR when it
 # is given. Prints "wholepath: N passed, M failed" and exits non-zero on a failure.
 set -euo pipefail
 bin="$(cd "$1" && pwd)/bin"
@@ -22,7 +22,7 @@ begin_onscreen_run "Xvfb Testperson"
 # 4. The items: 1 for every third item, else 2; the completion and the finish page.
 answer_items 1 175
 complete_run
-# 5. The result page: section 1, scrolled to its end and back; sections 4 and 9.
+# 5. The result page: section 1, scrolled to its end and back; sections 4, 9 and 10.
 shot result-section1
 xdotool mousemove 500 400 click 1
 keys End; sleep 0.3; shot result-section1-end
@@ -32,6 +32,8 @@ keys Down Down Down; sleep 0.5; shot result-section4
 keys Down Down Down Down Down; sleep 0.5
 xdotool mousemove 500 400 click 1
 keys End; sleep 0.5; shot result-section9
+xdotool mousemove 280 112 click 1; sleep 0.5; keys Escape
+keys Down; sleep 0.5; shot result-section10
 # 6. The particulars: a new name, stored at OK.
 run="$(window '^KESTRIN$')" # the newest of that title: the test-run window
 focus "$run"
@@ -48,8 +50,8 @@ id="$(db 'SELECT ID FROM PERSONALDATA')"
 report="$work/Documents/KESTRIN-$id-03022025.pdf"
 keys alt+u; dialog 'Rapporter'
 selection="$(window 'Rapporter')"
-clickin "$selection" 90 258 # "Marker alle"
-clickin "$selection" 60 325 # "OK"
+clickin "$selection" 90 280 # "Marker alle"
+clickin "$selection" 60 347 # "OK"
 dialog '^Udskriv$'
 keys Return
 for _ in $(seq 100); do [ -s "$report" ] && break; sleep 0.2; done
@@ -64,6 +66,16 @@ check "one person stored" [ "$(db 'SELECT COUNT(*) FROM PERSONALDATA')" = 1 ]
 check "the answers as typed" [ "$(db 'SELECT ANSWERS FROM PASECDATA')" = "$(typed_answers)" ]
 check "the answer row complete" [ "$(db 'SELECT MODE FROM PASECDATA')" = 9 ]
 check "the highest item reached" [ "$(db 'SELECT QUESTIONNUMBER FROM PASECDATA')" = 175 ]
+# The response times: one per item, each no longer than the time between the key that
+# showed the item and the key that answered it (give or take 50 ms).
+times="$(db 'SELECT ITEM, MILLISECONDS FROM RESPONSETIMES ORDER BY ITEM')"
+check "175 response times stored" [ "$(db 'SELECT COUNT(*) FROM RESPONSETIMES WHERE PERSONALDATA_ID = (SELECT ID FROM PERSONALDATA) AND TESTNUMBER = 1')" = 175 ]
+outside="$(awk -F'[ |]' 'NR == FNR { before[$1] = $2; after[$1] = $3; next }
+  { gap = after[$1] - before[$1 - 1]
+    if (!($1 in after) || !(($1 - 1) in before) || $2 < -50 || $2 > gap + 50)
+      print "item " $1 ": " $2 " ms, keys " gap " ms apart" }' "$keytimes" - <<<"$times")"
+check "each response time within the time between its keys" [ -z "$outside" ]
+[ -z "$outside" ] || echo "$outside" | head -20 >&2
 check "the corrected name stored" [ "$(db 'SELECT NAME FROM PERSONALDATA')" = "Xvfb Rettet" ]
 check "the registration's particulars" [ "$(db 'SELECT SEX, AGE, SZID FROM PERSONALDATA')" = "2|42|Klinik Nord" ]
 check "the report printed" [ -s "$report" ]
@@ -73,6 +85,7 @@ if [ -s "$report" ]; then
   text="$(pdftotext -layout "$report" -)"
   check "the first section page numbered" grep -q "Side 1" <<<"$text"
   check "the person on the pages, as corrected" grep -q "Xvfb Rettet" <<<"$text"
+  check "the response times section printed" grep -q "Median svartid: [0-9]* ms (175 spørgsmål med tid)" <<<"$text"
 fi
 # The audit trail: the leader's login, then for the person the run stored on screen, the
 # result opened, the name corrected and the report printed to its file, in that order; and
@@ -95,7 +108,7 @@ person_detail() { awk -F'\t' -v a="$act" -v p="$person" -v d="$detail" -v id="$i
 check "the run stored on screen" [ "$(person_detail RUN_STORED)" = "skærm" ]
 check "the name named as edited" [ "$(person_detail PERSON_EDITED)" = "navn" ]
 check "the sections and the file printed" [ "$(person_detail REPORT_PRINTED)" = \
-  "afsnit 1, 2, 3, 4, 5, 6, 7, 8, 9; fil $report" ]
+  "afsnit 1, 2, 3, 4, 5, 6, 7, 8, 9, 10; fil $report" ]
 verified() { "$bin/kestrin-admin" audit --verify >/dev/null; }
 check "the audit chain whole" verified
 check "the register is shown again" xdotool search --onlyvisible --name '^KESTRIN$' >/dev/null

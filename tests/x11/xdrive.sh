@@ -104,11 +104,21 @@ back_to() { for _ in $(seq 300); do [ "$(window '^KESTRIN$')" = "$1" ] && return
 
 # The key for an item: 1 ("Rigtigt") for every third item, else 2.
 item_key() { if [ $(($1 % 3)) -eq 0 ]; then echo 1; else echo 2; fi; }
+# When each key that shows or answers an item was sent: "ITEM BEFORE AFTER" per line in
+# $work/keytimes, milliseconds of the system clock just before xdotool started and just after
+# it returned. Item 0 is the key that shows item 1.
+keytimes="$work/keytimes"
+now_ms() { date +%s%3N; }
+timed_key() { # timed_key ITEM KEY
+  local before after
+  before="$(now_ms)"; xdotool key "$2"; after="$(now_ms)"
+  echo "$1 $before $after" >>"$keytimes"
+}
 # Answers items FIRST to LAST by keys in the focused test-run window.
 answer_items() {
   local i
   for i in $(seq "$1" "$2"); do
-    xdotool key "$(item_key "$i")"
+    timed_key "$i" "$(item_key "$i")"
     sleep 0.45 # past the pause and the redraw, or the key would answer the same item again
   done
 }
@@ -142,7 +152,7 @@ begin_onscreen_run() { # begin_onscreen_run NAME
   run="$(window '^KESTRIN$')" # the newest window of that title: the test-run window
   keys Return; sleep 0.5
   keys 1; sleep 0.6
-  keys Return; sleep 0.8
+  timed_key 0 Return; sleep 0.8
 }
 # After item 175: the completion confirmed, then the finish page left through the
 # leader's login. Leaves the result page of $run.
