@@ -68,6 +68,27 @@ bool plain(const QImage& image, const QRect& area, const QColor& colour)
 class QuestionnaireWindow : public RunWindowTest {
   protected:
     void SetUp() override { openDatabase(QStringLiteral("Skærmtest")); }
+
+    // A whole run answered with one key and left through the finish page; whether the run
+    // was stored.
+    bool runAnsweredWith(Qt::Key key)
+    {
+        bool stored = false;
+        runEntry(
+            1, 0, person, *db, &parent,
+            [&](TestRunWindow* w) {
+                TestRunState& rs = w->run();
+                toFirstItem(w);
+                while (rs.windowMode == ModeItems)
+                    press(w, key);
+                EXPECT_EQ(rs.windowMode, ModeFinish);
+                stored = !rs.unstored;
+                EXPECT_TRUE(pressAnsweringLogin(w, Qt::Key_Escape, QStringLiteral("kode123")));
+            },
+            &opened);
+        EXPECT_TRUE(opened);
+        return stored;
+    }
 };
 
 // From the instructions to the stored answers, by keys, with "Tilbage", "Hjælp", "Næste",
@@ -370,19 +391,7 @@ TEST_P(QuestionnaireWindow, ARunWhoseTimesFailIsNotStoredAtAll)
     // A row in the way of the new person's first time.
     ASSERT_TRUE(db->exec("INSERT INTO RESPONSETIMES (PERSONALDATA_ID, TESTNUMBER, ITEM, "
                          "MILLISECONDS, CHANGES) VALUES (1, 1, 1, 5, 0)"));
-    runEntry(
-        1, 0, person, *db, &parent,
-        [&](TestRunWindow* w) {
-            TestRunState& rs = w->run();
-            toFirstItem(w);
-            while (rs.windowMode == ModeItems)
-                press(w, Qt::Key_1);
-            EXPECT_EQ(rs.windowMode, ModeFinish);
-            EXPECT_TRUE(rs.unstored);
-            EXPECT_TRUE(pressAnsweringLogin(w, Qt::Key_Escape, QStringLiteral("kode123")));
-        },
-        &opened);
-    ASSERT_TRUE(opened);
+    EXPECT_FALSE(runAnsweredWith(Qt::Key_1));
     takeMessages();
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PERSONALDATA"), "0");
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PASECDATA"), "0");
@@ -394,18 +403,7 @@ TEST_P(QuestionnaireWindow, ARunWhoseTimesFailIsNotStoredAtAll)
 TEST_P(QuestionnaireWindow, ADatabaseWithoutTheTableStoresTheRunWithoutTimes)
 {
     ASSERT_TRUE(db->exec("DROP TABLE RESPONSETIMES"));
-    runEntry(
-        1, 0, person, *db, &parent,
-        [&](TestRunWindow* w) {
-            TestRunState& rs = w->run();
-            toFirstItem(w);
-            while (rs.windowMode == ModeItems)
-                press(w, Qt::Key_2);
-            EXPECT_FALSE(rs.unstored);
-            EXPECT_TRUE(pressAnsweringLogin(w, Qt::Key_Escape, QStringLiteral("kode123")));
-        },
-        &opened);
-    ASSERT_TRUE(opened);
+    EXPECT_TRUE(runAnsweredWith(Qt::Key_2));
     EXPECT_EQ(takeMessages().size(), 1) << "the completion's question alone";
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PASECDATA"), "1");
 }
