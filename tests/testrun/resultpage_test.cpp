@@ -569,12 +569,13 @@ TEST_F(ResultPageTest, ThePageRecordsItsActionsAndRefusesAPrintItCannotRecord)
         rows << QString::fromUtf8(row.action + '|' + QByteArray::number(row.personId) + '|' +
                                   row.leader + '|' + row.detail);
     });
-    EXPECT_EQ(rows, (QStringList{
-                        QStringLiteral("RESULT_OPENED|21|lis|"),
-                        QStringLiteral("PERSON_EDITED|21|lis|navn"),
-                        QStringLiteral("REPORT_PRINTED|21|lis|afsnit 1, 2, 3, 4, 5, 6, 7, 8, 9; "
-                                       "fil %1")
-                            .arg(pdf),
-                    }));
+    EXPECT_EQ(rows,
+              (QStringList{
+                  QStringLiteral("RESULT_OPENED|21|lis|"),
+                  QStringLiteral("PERSON_EDITED|21|lis|navn"),
+                  QStringLiteral("REPORT_PRINTED|21|lis|afsnit 1, 2, 3, 4, 5, 6, 7, 8, 9, 10; "
+                                 "fil %1")
+                      .arg(pdf),
+              }));
     setLoggedInLeader({});
 }
