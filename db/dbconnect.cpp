@@ -93,4 +93,19 @@ void closeConnection(SQLHENV* env, SQLHDBC* dbc)
     }
 }
 
+bool serverFull(const QString& driverText)
+{
+    // The server's own words (its messages in English, as a server installed with the C or an
+    // English locale gives them).
+    static const char* const full[] = {
+        "too many clients already",
+        "remaining connection slots are reserved",
+        "too many connections for role",
+        "too many connections for database",
+    };
+    return std::any_of(std::begin(full), std::end(full), [&](const char* words) {
+        return driverText.contains(QLatin1String(words), Qt::CaseInsensitive);
+    });
+}
+
 } // namespace db

@@ -46,6 +46,11 @@ InstallConnectResult reconnectInstallConnection(const InstallSettings& settings,
                                                 const QString& database, const QString& workgroup,
                                                 SQLHDBC dbc);
 
+// Whether the driver's text of a refused connection is the server saying it has no room for
+// another connection: PostgreSQL's max_connections, or the connection limit of the account
+// or of the database, reached.
+bool serverFull(const QString& driverText);
+
 // Disconnects, frees the connection and the environment (in that order) and sets both
 // handles to null; handles that are null already are skipped.
 void closeConnection(SQLHENV* env, SQLHDBC* dbc);

@@ -42,8 +42,14 @@ DbResult DoConnect(DbConnection& connection, const QString& databasePath, const 
     settings.password.fill(u'\0');
     if (result.refused != ConnectionValue::None)
         return {0, true, uncarriedValueText(result.refused, databasePath)};
-    if (!db::fetched(result.rc))
-        return dbFailure(connection, SQL_NULL_HSTMT);
+    if (!db::fetched(result.rc)) {
+        DbResult failed = dbFailure(connection, SQL_NULL_HSTMT);
+        // A server without room for this workstation: in Danish what that means, then the
+        // server's words.
+        if (db::serverFull(failed.message))
+            failed.message = pStr(5145) + QStringLiteral("\n\n") + failed.message;
+        return failed;
+    }
     return checkDatabase(connection);
 }
 
@@ -76,8 +82,8 @@ DbResult restoreConnection(const DbConnection& connection, const QString& startD
         return {};
     // In Danish what it means for the user, then the driver's own words for whoever mends
     // the connection.
-    return {0, true,
-            failure.isEmpty() ? pStr(5144) : pStr(5144) + QStringLiteral("\n\n") + failure};
+    const QString words = pStr(db::serverFull(failure) ? 5145 : 5144);
+    return {0, true, failure.isEmpty() ? words : words + QStringLiteral("\n\n") + failure};
 }
 
 void disconnectDatabase(DbConnection& connection)

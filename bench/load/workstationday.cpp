@@ -1,6 +1,7 @@
 #include "workstationday.h"
 
 #include "appstate.h"
+#include "audit.h"
 #include "backup.h"
 #include "database.h"
 #include "datastore.h"
@@ -8,6 +9,7 @@
 #include "installsettings.h"
 #include "kestrin_q.h"
 #include "reportjob.h"
+#include "reportprint.h"
 #include "scoring.h"
 #include "timings.h"
 
@@ -100,11 +102,13 @@ ScoringContext Workstation::scoringContext(bool* failed) const
 }
 
 // The login of the test library: the stored password form read and the typed password
-// checked against it (Argon2id), the account's state, the last login written.
+// checked against it (Argon2id), the account's state; then its audit row and the last login.
 DbResult Workstation::logIn()
 {
     DbResult result = readLogin(connection_, plan_.user, plan_.password);
-    if (result.value != 1 && !result.hasMessage)
+    if (result.value == 1)
+        return recordLoggedIn(connection_, plan_.user);
+    if (!result.hasMessage)
         result = {0, true, QStringLiteral("login refused (%1)").arg(result.value)};
     return result;
 }
@@ -160,8 +164,8 @@ DbResult Workstation::store(CompletedRun& completed)
     return result;
 }
 
-// The result page of a stored run: the person and the answer row read, the test scored
-// with the installation's norms.
+// The result page of a stored run: the person and the answer row read, the opening
+// recorded in the audit trail, the test scored with the installation's norms.
 DbResult Workstation::openResult(int id)
 {
     if (DbResult restored = restoreConnection(connection_, folder_); !restored.ok())
@@ -174,6 +178,8 @@ DbResult Workstation::openResult(int id)
         return {0, true, read.message};
     if (DbResult read = readAnswerRow(run, MissingRowIsError); read.value != 1)
         return {0, true, read.message};
+    if (DbResult recorded = recordResultOpened(run); recorded.hasMessage)
+        return recorded;
     bool failed = false;
     DoScoreTest(scores_, run.answers, run.person.SEX, run.person.inpatientStatus,
                 scoringContext(&failed));
@@ -184,16 +190,21 @@ DbResult Workstation::openResult(int id)
     return {};
 }
 
-// The report of the result last opened, every section, to a PDF file.
+// The report of the result last opened, every section, to a PDF file, recorded in the audit
+// trail before it is written.
 DbResult Workstation::printReport()
 {
     QByteArray selection(kSelectionLength, '0');
     for (int section = 1; section <= 9; ++section)
         if (DoReportSectionExists(section))
             selection[section] = '1';
+    const PrintTarget target{{}, files_.filePath(QStringLiteral("rapport.pdf"))};
+    if (DbResult recorded = appendAuditRow(connection_, db::AuditAction::ReportPrinted, person_.ID,
+                                           reportPrintDetail(selection, target));
+        recorded.hasMessage)
+        return recorded;
     QString error;
-    if (writeReportPdf(files_.filePath(QStringLiteral("rapport.pdf")), person_, scores_, answers_,
-                       selection, QDate(), &error) != 1)
+    if (writeReportPdf(target.pdfFile, person_, scores_, answers_, selection, QDate(), &error) != 1)
         return {0, true, error};
     return {};
 }

@@ -1,6 +1,7 @@
 // The program's connection and statements against real databases.
 #include "appstate.h"
 #include "database.h"
+#include "dbconnect.h"
 #include "dberrorbox.h"
 #include "installsettings.h"
 #include "messagebox.h"
@@ -305,6 +306,60 @@ TEST(ProgramConnect, WrongPasswordSettingIsTheServersRefusal)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("password"))) << boxes[0].text.toStdString();
     EXPECT_FALSE(boxes[0].text.contains(QStringLiteral("forkert")));
+}
+
+// A server with no room for another connection: the program says so in its own words,
+// before the server's, when it starts and when a command finds its connection gone.
+TEST(ProgramConnect, AFullServerIsNamedAsFullAtStartAndWhenTheConnectionIsRestored)
+{
+    qputenv("KESTRIN_PG_MAX_CONNECTIONS", "4");
+    OwnPostgresServer server;
+    qunsetenv("KESTRIN_PG_MAX_CONNECTIONS");
+    ASSERT_TRUE(server.running());
+    auto db = TestDatabase::create(Engine::PostgreSQL);
+    ASSERT_TRUE(db);
+    app() = ProgramState();
+    takeMessages();
+    // Other workstations take every connection left.
+    std::vector<DbConnection> others;
+    auto fillServer = [&] {
+        for (;;) {
+            DbConnection c;
+            if (!db->connectAnother(&c.env, &c.dbc)) {
+                db::closeConnection(&c.env, &c.dbc);
+                return !others.empty();
+            }
+            others.push_back(c);
+        }
+    };
+    auto freeServer = [&] {
+        for (DbConnection& c : others)
+            db::closeConnection(&c.env, &c.dbc);
+        others.clear();
+    };
+
+    ASSERT_TRUE(fillServer());
+    {
+        Connected refused(*db);
+        EXPECT_EQ(refused.result, 0);
+        const auto boxes = takeMessages();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].text.startsWith(pStr(5145))) << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("too many clients")))
+            << boxes[0].text.toStdString();
+    }
+    freeServer();
+
+    Connected c(*db);
+    ASSERT_EQ(c.result, 1);
+    ASSERT_TRUE(endServerProcess(*db, serverProcessOf(app().connection.dbc)));
+    ASSERT_TRUE(fillServer());
+    const DbResult restored = restoreConnection(app().connection, db->folder());
+    freeServer();
+    EXPECT_EQ(restored.value, 0);
+    EXPECT_TRUE(restored.message.startsWith(pStr(5145))) << restored.message.toStdString();
+    // With room again, the same command goes on.
+    EXPECT_EQ(restoreConnection(app().connection, db->folder()).value, 1);
 }
 
 TEST(ProgramConnect, DeleteWithInformationCountsAsFailure)

@@ -1,11 +1,12 @@
 // The load program in short: four workstations, each a process of its own, work for a few
 // seconds against a PostgreSQL server of the test's own. The server is stopped hard and
 // started again under them; then, on a server with room for fewer connections than there
-// are workstations, those left out are told why. In both, every run a workstation was told
-// was stored is there whole, no person is without answers, no ID is held twice and the
-// audit trail's chain verifies.
+// are workstations, those left out are told that it is full. In both, every run a
+// workstation was told was stored is there whole, no person is without answers, no ID is
+// held twice and the audit trail's chain verifies.
 #include "audit.h"
 #include "dbconnect.h"
+#include "pstrings.h"
 #include "testenv.h"
 
 #include <QProcess>
@@ -118,9 +119,11 @@ TEST(WorkstationLoad, WorkstationsBeyondTheConnectionLimitAreToldAndLoseNoRun)
     EXPECT_EQ(load.lost, 0) << qPrintable(load.output);
     EXPECT_GT(load.runs, 0) << qPrintable(load.output);
     EXPECT_GE(load.errors, 1) << qPrintable(load.output);
-    // Those left out were told in the server's words why, at the start, before any run.
-    EXPECT_TRUE(load.output.contains(QStringLiteral("connect: ")) &&
-                load.output.contains(QStringLiteral("too many clients")))
+    // Those left out were told why, in the program's words and the server's, at the start,
+    // before any run.
+    EXPECT_TRUE(load.output.contains(QStringLiteral("connect: ") + pStr(5145)))
+        << qPrintable(load.output);
+    EXPECT_TRUE(load.output.contains(QStringLiteral("too many clients")))
         << qPrintable(load.output);
     expectRegisterWhole(*db, load.runs);
 }
