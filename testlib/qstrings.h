@@ -49,4 +49,6 @@ enum QStringId : int {
     StrResultNotRecorded = 5431, // "%1": the person ID
     StrPrintNotRecorded = 5432,
     StrAuditNotWritten = 5433,
+    // The database server refused the connection: every one of its connections is in use.
+    StrServerFull = 5434,
 };

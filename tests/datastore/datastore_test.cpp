@@ -418,3 +418,41 @@ TEST(DatastoreConnection, ACommitOverABrokenConnectionFails)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM HALV")), u"0");
     db::closeConnection(&env, &dbc);
 }
+
+// The server ends the run's connection and, when the run is to be stored, has no room for
+// another: the store is refused with the words that the server is full before the server's
+// own, and the same run stores once there is room.
+TEST(DatastoreConnection, AStoreOnAFullServerSaysSoAndStoresOnceThereIsRoom)
+{
+    qputenv("KESTRIN_PG_MAX_CONNECTIONS", "4");
+    OwnPostgresServer server;
+    qunsetenv("KESTRIN_PG_MAX_CONNECTIONS");
+    ASSERT_TRUE(server.running());
+    std::unique_ptr<TestDatabase> db = TestDatabase::create(Engine::PostgreSQL);
+    ASSERT_TRUE(db);
+    TestRunState run = runOn(*db);
+    run.person.NAME = QStringLiteral("Venter");
+    run.person.SEX = 1;
+    run.person.testDay = 1;
+    run.person.testMonth = 6;
+    run.person.testYear = 2025;
+    run.answers = freshAnswers();
+    run.answers[1] = kAnswerTrue;
+    run.highestItem = kItemCount;
+    run.storedMode = 9;
+    ASSERT_TRUE(endServerProcess(*db, serverProcessOf(run.dbc)));
+    {
+        FilledServer others(*db);
+        ASSERT_TRUE(others.full());
+        const DbResult refused = storeCompletedRun(run);
+        EXPECT_EQ(refused.value, 0);
+        EXPECT_TRUE(refused.message.startsWith(qStr(StrServerFull)))
+            << refused.message.toStdString();
+        EXPECT_TRUE(refused.message.contains(QStringLiteral("too many clients")))
+            << refused.message.toStdString();
+    }
+    const DbResult stored = storeCompletedRun(run);
+    ASSERT_EQ(stored.value, 1) << stored.message.toStdString();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PERSONALDATA")), u"1");
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PASECDATA WHERE MODE = 9")), u"1");
+}

@@ -1,7 +1,6 @@
 // The program's connection and statements against real databases.
 #include "appstate.h"
 #include "database.h"
-#include "dbconnect.h"
 #include "dberrorbox.h"
 #include "installsettings.h"
 #include "messagebox.h"
@@ -320,25 +319,8 @@ TEST(ProgramConnect, AFullServerIsNamedAsFullAtStartAndWhenTheConnectionIsRestor
     ASSERT_TRUE(db);
     app() = ProgramState();
     takeMessages();
-    // Other workstations take every connection left.
-    std::vector<DbConnection> others;
-    auto fillServer = [&] {
-        for (;;) {
-            DbConnection c;
-            if (!db->connectAnother(&c.env, &c.dbc)) {
-                db::closeConnection(&c.env, &c.dbc);
-                return !others.empty();
-            }
-            others.push_back(c);
-        }
-    };
-    auto freeServer = [&] {
-        for (DbConnection& c : others)
-            db::closeConnection(&c.env, &c.dbc);
-        others.clear();
-    };
-
-    ASSERT_TRUE(fillServer());
+    auto others = std::make_unique<FilledServer>(*db);
+    ASSERT_TRUE(others->full());
     {
         Connected refused(*db);
         EXPECT_EQ(refused.result, 0);
@@ -348,14 +330,15 @@ TEST(ProgramConnect, AFullServerIsNamedAsFullAtStartAndWhenTheConnectionIsRestor
         EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("too many clients")))
             << boxes[0].text.toStdString();
     }
-    freeServer();
+    others->release();
 
     Connected c(*db);
     ASSERT_EQ(c.result, 1);
     ASSERT_TRUE(endServerProcess(*db, serverProcessOf(app().connection.dbc)));
-    ASSERT_TRUE(fillServer());
+    others = std::make_unique<FilledServer>(*db);
+    ASSERT_TRUE(others->full());
     const DbResult restored = restoreConnection(app().connection, db->folder());
-    freeServer();
+    others->release();
     EXPECT_EQ(restored.value, 0);
     EXPECT_TRUE(restored.message.startsWith(pStr(5145))) << restored.message.toStdString();
     // With room again, the same command goes on.

@@ -370,6 +370,26 @@ void HeldWriteLock::release()
     m_held = false;
 }
 
+FilledServer::FilledServer(const TestDatabase& db)
+{
+    for (;;) {
+        SQLHENV env = SQL_NULL_HENV;
+        SQLHDBC dbc = SQL_NULL_HDBC;
+        if (!db.connectAnother(&env, &dbc)) {
+            disconnect(env, dbc);
+            return;
+        }
+        m_connections.emplace_back(env, dbc);
+    }
+}
+
+void FilledServer::release()
+{
+    for (auto& [env, dbc] : m_connections)
+        disconnect(env, dbc);
+    m_connections.clear();
+}
+
 int serverProcessOf(SQLHDBC dbc)
 {
     db::Statement stmt(dbc);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <sql.h>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <string>
@@ -85,6 +86,22 @@ class HeldWriteLock {
     SQLHENV m_env = SQL_NULL_HENV;
     SQLHDBC m_dbc = SQL_NULL_HDBC;
     bool m_held = false;
+};
+
+// Other workstations that take every connection the database's server has left, from
+// construction until release() (or its end). full(): whether at least one was taken and the
+// server then refused the next.
+class FilledServer {
+  public:
+    explicit FilledServer(const TestDatabase& db);
+    ~FilledServer() { release(); }
+    FilledServer(const FilledServer&) = delete;
+    FilledServer& operator=(const FilledServer&) = delete;
+    bool full() const { return !m_connections.empty(); }
+    void release();
+
+  private:
+    std::vector<std::pair<SQLHENV, SQLHDBC>> m_connections;
 };
 
 // The PostgreSQL server process that serves a connection, asked on that connection (0 when
