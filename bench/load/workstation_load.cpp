@@ -223,7 +223,7 @@ void printRound(const Round& r, double plannedSeconds)
     std::printf("  runs stored %lld, lost %d (of them never stored: %d), errors %d\n",
                 static_cast<long long>(r.stored.size()), r.lost, r.unstored, r.errors());
     for (const auto& [text, count] : r.messages)
-        std::printf("  told the user %dx: %s\n", count, qPrintable(text.left(300)));
+        std::printf("  told the user %dx: %s\n", count, qPrintable(text.left(600)));
 }
 
 double p95Of(const Round& r, const char* action)
