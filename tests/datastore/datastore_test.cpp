@@ -424,9 +424,7 @@ TEST(DatastoreConnection, ACommitOverABrokenConnectionFails)
 // own, and the same run stores once there is room.
 TEST(DatastoreConnection, AStoreOnAFullServerSaysSoAndStoresOnceThereIsRoom)
 {
-    qputenv("KESTRIN_PG_MAX_CONNECTIONS", "4");
-    OwnPostgresServer server;
-    qunsetenv("KESTRIN_PG_MAX_CONNECTIONS");
+    OwnPostgresServer server(4);
     ASSERT_TRUE(server.running());
     std::unique_ptr<TestDatabase> db = TestDatabase::create(Engine::PostgreSQL);
     ASSERT_TRUE(db);

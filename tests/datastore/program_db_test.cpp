@@ -311,9 +311,7 @@ TEST(ProgramConnect, WrongPasswordSettingIsTheServersRefusal)
 // before the server's, when it starts and when a command finds its connection gone.
 TEST(ProgramConnect, AFullServerIsNamedAsFullAtStartAndWhenTheConnectionIsRestored)
 {
-    qputenv("KESTRIN_PG_MAX_CONNECTIONS", "4");
-    OwnPostgresServer server;
-    qunsetenv("KESTRIN_PG_MAX_CONNECTIONS");
+    OwnPostgresServer server(4);
     ASSERT_TRUE(server.running());
     auto db = TestDatabase::create(Engine::PostgreSQL);
     ASSERT_TRUE(db);

@@ -107,9 +107,7 @@ TEST(WorkstationLoad, ServerRestartedUnderFourWorkstationsLosesNoRun)
 TEST(WorkstationLoad, WorkstationsBeyondTheConnectionLimitAreToldAndLoseNoRun)
 {
     // Six connections: the test's own, the load program's and four workstations'.
-    qputenv("KESTRIN_PG_MAX_CONNECTIONS", "6");
-    OwnPostgresServer server;
-    qunsetenv("KESTRIN_PG_MAX_CONNECTIONS");
+    OwnPostgresServer server(6);
     ASSERT_TRUE(server.running());
     auto db = TestDatabase::create(Engine::PostgreSQL);
     ASSERT_TRUE(db);

@@ -121,7 +121,7 @@ bool useTestRunServers(QString* error)
     return true;
 }
 
-OwnPostgresServer::OwnPostgresServer()
+OwnPostgresServer::OwnPostgresServer(int maxConnections)
     : m_savedPort(qgetenv("KESTRIN_PG_PORT")), m_savedPassword(qgetenv("KESTRIN_PG_PASSWORD")),
       m_portWasSet(qEnvironmentVariableIsSet("KESTRIN_PG_PORT")),
       m_passwordWasSet(qEnvironmentVariableIsSet("KESTRIN_PG_PASSWORD"))
@@ -131,9 +131,12 @@ OwnPostgresServer::OwnPostgresServer()
     const QByteArray password =
         QByteArray::number(QRandomGenerator::system()->generate64(), 36) + "x";
     QByteArray output;
+    if (maxConnections > 0)
+        qputenv("KESTRIN_PG_MAX_CONNECTIONS", QByteArray::number(maxConnections));
     m_running = runPgServer({QStringLiteral("start"), m_folder,
                              QStringLiteral(KESTRIN_PG_FIRST_PORT), QString::fromLatin1(password)},
                             &output);
+    qunsetenv("KESTRIN_PG_MAX_CONNECTIONS");
     const qsizetype at = output.indexOf("port ");
     m_port = at < 0 ? QString() : QString::fromLatin1(output.mid(at + 5).trimmed());
     m_running = m_running && !m_port.isEmpty();

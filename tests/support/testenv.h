@@ -132,7 +132,9 @@ bool useTestRunServers(QString* error);
 // restores the settings and stops the server.
 class OwnPostgresServer {
   public:
-    OwnPostgresServer();
+    // maxConnections: the max_connections it starts with (0: the start script's own, which
+    // resume() always takes).
+    explicit OwnPostgresServer(int maxConnections = 0);
     ~OwnPostgresServer();
     OwnPostgresServer(const OwnPostgresServer&) = delete;
     OwnPostgresServer& operator=(const OwnPostgresServer&) = delete;
