@@ -235,7 +235,7 @@ int adminInit(const InitOptions& options)
         }
         return adminUpgrade();
     }
-    QStringList statements = schemaStatements();
+    QStringList statements = schemaStatements(!usesEmbeddedDatabase());
     QString error;
     if (!normInsertStatements(statements, error)) {
         std::fprintf(stderr, "kestrin-admin: %s\n", qPrintable(error));

@@ -7,7 +7,7 @@
 
 static constexpr int kNormColumns = 34; // R0..R33
 
-QStringList schemaStatements()
+QStringList schemaStatements(bool postgres)
 {
     QString normColumns;
     for (int r = 0; r < kNormColumns; ++r)
@@ -29,7 +29,7 @@ QStringList schemaStatements()
                QStringLiteral("CREATE TABLE PERSONIDCOUNTER (LASTID INTEGER NOT NULL)"),
                QStringLiteral("INSERT INTO PERSONIDCOUNTER (LASTID) VALUES (0)"),
            } +
-           db::schemaAdditions();
+           db::schemaAdditions(postgres);
 }
 
 bool normInsertStatements(QStringList& out, QString& error)

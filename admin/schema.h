@@ -7,8 +7,8 @@
 #include <sql.h>
 
 // The statements that create the tables and the counter, in order, with this version's
-// additions (schemaupgrade.h).
-QStringList schemaStatements();
+// additions (schemaupgrade.h), in the dialect of the engine.
+QStringList schemaStatements(bool postgres);
 
 // The norm rows as INSERT statements from the compiled-in norm table (52 rows).
 // Returns false with a reason when the table is malformed.

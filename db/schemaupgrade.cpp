@@ -1,6 +1,7 @@
 #include "schemaupgrade.h"
 
 #include "audit.h"
+#include "personorder.h"
 #include "responsetimes.h"
 #include "transaction.h"
 
@@ -67,10 +68,10 @@ bool isPostgres(SQLHDBC dbc)
     return QByteArray(name).startsWith("PostgreSQL");
 }
 
-QStringList schemaAdditions()
+QStringList schemaAdditions(bool postgres)
 {
     return listOf(kAccountColumns) + listOf(kAuditTable) +
-           QStringList{responseTimesTableStatement()};
+           QStringList{responseTimesTableStatement()} + personOrderIndexes(postgres);
 }
 
 bool hasAccountColumns(SQLHDBC dbc)
@@ -80,15 +81,17 @@ bool hasAccountColumns(SQLHDBC dbc)
 
 bool schemaIsCurrent(SQLHDBC dbc)
 {
-    return hasAccountColumns(dbc) && auditTableExists(dbc) && hasResponseTimesTable(dbc);
+    return hasAccountColumns(dbc) && auditTableExists(dbc) && hasResponseTimesTable(dbc) &&
+           hasPersonOrderIndexes(dbc, isPostgres(dbc));
 }
 
 SchemaResult upgradeSchema(SQLHENV env, SQLHDBC dbc, const QString& leader)
 {
     SchemaResult result;
+    const bool postgres = isPostgres(dbc);
     const bool columns = hasAccountColumns(dbc), table = auditTableExists(dbc),
-               times = hasResponseTimesTable(dbc);
-    if (columns && table && times) {
+               times = hasResponseTimesTable(dbc), indexes = hasPersonOrderIndexes(dbc, postgres);
+    if (columns && table && times && indexes) {
         result.ok = true;
         return result;
     }
@@ -99,6 +102,8 @@ SchemaResult upgradeSchema(SQLHENV env, SQLHDBC dbc, const QString& leader)
         statements += listOf(kAuditTable);
     if (!times)
         statements += responseTimesTableStatement();
+    if (!indexes)
+        statements += personOrderIndexes(postgres);
     bool ok = false;
     {
         Transaction transaction(env, dbc);
@@ -114,6 +119,8 @@ SchemaResult upgradeSchema(SQLHENV env, SQLHDBC dbc, const QString& leader)
                 name("AUDITLOG");
             if (!times)
                 name("RESPONSETIMES");
+            if (!indexes)
+                name("PERSONALDATA_BY_*");
             const AuditResult row =
                 appendAudit(env, dbc, {leader, AuditAction::SchemaUpgraded, 0, detail});
             ok = row.ok;

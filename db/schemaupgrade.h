@@ -2,9 +2,10 @@
 // What this version adds to an installation's database, made by an earlier "kestrin-admin
 // init": on SEC the columns ACTIVE (0 = the account is disabled; 1 or NULL = active) and
 // LASTLOGIN (the last successful login, ISO 8601 UTC text), the audit trail AUDITLOG
-// (audit.h) and the response times RESPONSETIMES (responsetimes.h). "kestrin-admin init" creates
-// them with the other tables; an existing database gets them from "kestrin-admin init --upgrade" or
-// on first use, keeping every row.
+// (audit.h), the response times RESPONSETIMES (responsetimes.h) and the indexes of the
+// register list's orders (personorder.h). "kestrin-admin init" creates them with the other
+// tables; an existing database gets them from "kestrin-admin init --upgrade" or on first use,
+// keeping every row.
 
 #include "odbc.h"
 
@@ -16,9 +17,9 @@ namespace db {
 // Whether the connection reaches PostgreSQL (otherwise the embedded SQLite database).
 bool isPostgres(SQLHDBC dbc);
 
-// The statements that add this version's columns and tables to a database with the four
-// tables of the earlier version, in order.
-QStringList schemaAdditions();
+// The statements that add this version's columns, tables and indexes to a database with the
+// four tables of the earlier version, in order, in the dialect of the engine.
+QStringList schemaAdditions(bool postgres);
 
 struct SchemaResult {
     bool ok = false;
@@ -26,7 +27,7 @@ struct SchemaResult {
     Diagnostic diagnostic;
 };
 
-// Whether the database already has this version's columns and tables.
+// Whether the database already has this version's columns, tables and indexes.
 bool schemaIsCurrent(SQLHDBC dbc);
 // Whether SEC has this version's columns ACTIVE and LASTLOGIN.
 bool hasAccountColumns(SQLHDBC dbc);

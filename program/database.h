@@ -66,6 +66,30 @@ QString listQuery(int sortColumn, bool descending);
 // driver's text after an error, or without a text when `list` refused a row.
 DbResult DoListPersons(const DbConnection& connection, const PersonListSink& list, int sortColumn,
                        bool descending);
+// Where the next page of the register list begins: after the row with this sort key and ID.
+struct PersonListCursor {
+    bool started = false; // false: at the first row of the order
+    QByteArray key;       // the sort key of the last row read, as the driver gave it
+    int id = 0;
+};
+
+// The three statements of a page: the first page of an order; the rows after the cursor's
+// ID among those with the cursor's key; the rows with a key after the cursor's.
+enum class PageStep { First, SameKey, AfterKey };
+
+// The rows of the register come a page at a time, in the orders of the list query with the
+// ID after the sort column, so that rows with the same value keep one order from page to
+// page; texts are compared as Danish (personorder.h). The text of one step for a sort column
+// code, direction and number of rows, in the dialect of the engine.
+QString listPageQuery(int sortColumn, bool descending, PageStep step, int rows, bool postgres);
+// Reads up to `rows` rows in the given order after `cursor` into `list` and moves the
+// cursor to the last row read. `*more` tells whether rows may follow. 1, or 0 with the
+// driver's text after an error (the rows before it were handed on) or without a text when
+// `list` refused a row.
+DbResult DoListPersonsPage(const DbConnection& connection, const PersonListSink& list,
+                           int sortColumn, bool descending, PersonListCursor& cursor, int rows,
+                           bool* more);
+
 // Fills `person` from the person's row (the test date is not taken): value 1 when the row
 // was read, 0 with the driver's text otherwise (`person` is then unchanged).
 DbResult DoReadPerson(const DbConnection& connection, int id, TestPersonRecord& person);

@@ -69,7 +69,7 @@ void EarlierTestsScreen::selectRow(int row)
 
 void EarlierTestsScreen::createList()
 {
-    auto* view = new QTreeView(this);
+    auto* view = new PersonListView(this);
     view->setObjectName(QStringLiteral("id%1").arg(kListId));
     view->setModel(new PersonListModel(view));
     view->setGeometry(5, 70, 780, 370);
@@ -87,15 +87,23 @@ void EarlierTestsScreen::createList()
     view->header()->setSectionsMovable(false);
     view->header()->setStretchLastSection(false);
     view->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    view->header()->setSortIndicatorShown(true);
     for (int c = 0; c < kPersonListColumns; ++c)
         view->setColumnWidth(c, kColumnWidths[c]);
     connect(view->header(), &QHeaderView::sectionClicked, this, &EarlierTestsScreen::columnClicked);
+    // A page read as the list scrolls that fails: the driver's text; the rows read stay.
+    connect(static_cast<PersonListModel*>(view->model()), &PersonListModel::fetchFailed, this,
+            [this](const DbResult& result) { DoShowDbError(window(), result); });
     m_list = view;
     view->show();
 }
 
 void EarlierTestsScreen::fillList()
 {
+    // The sorted column shows its direction; the start-up order by ID has no column.
+    const bool byColumn = m_sortColumn >= 0 && m_sortColumn < kPersonListColumns;
+    m_list->header()->setSortIndicator(byColumn ? m_sortColumn : -1,
+                                       m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
     DoShowDbError(window(), model()->fill(*context().connection, m_sortColumn, m_sortDescending));
 }
 
@@ -104,8 +112,11 @@ void EarlierTestsScreen::enter()
     // The list, its seven columns and the person rows.
     createList();
     fillList();
-    if (model()->rowCount() > 0)
+    if (model()->rowCount() > 0) {
+        // The remembered row may lie beyond the first page.
+        DoShowDbError(window(), model()->fetchThrough(m_rememberedRow));
         selectRow(m_rememberedRow);
+    }
 
     buttons().place(CmdButton90, 70, 105, 510, 110, 40);
     buttons().place(CmdButton91, 66, 225, 510, 110, 40);

@@ -2,6 +2,11 @@
 
 #include "pstrings.h"
 
+namespace {
+// The person ID of a row, shown when the pointer rests on it.
+constexpr int kPersonIdTip = 5260;
+} // namespace
+
 int PersonListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
@@ -45,6 +50,8 @@ QVariant PersonListModel::data(const QModelIndex& index, int role) const
         return cellText(row, index.column());
     if (role == Qt::UserRole)
         return row.id;
+    if (role == Qt::ToolTipRole)
+        return pStr(kPersonIdTip).replace(QStringLiteral("%1"), QString::number(row.id));
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     return {};
@@ -62,19 +69,83 @@ QVariant PersonListModel::headerData(int section, Qt::Orientation orientation, i
     return {};
 }
 
-DbResult PersonListModel::fill(const DbConnection& connection, int sortColumn, bool descending)
+bool PersonListModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_connection && m_more && !m_reading && !m_held;
+}
+
+void PersonListModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    const DbResult result = readPage();
+    if (!result.ok())
+        emit fetchFailed(result);
+}
+
+void PersonListModel::startOrder(const Order& order)
 {
     beginResetModel();
+    m_order = order;
     m_rows.clear();
-    DbResult result = DoListPersons(
-        connection,
-        [this](const PersonListRow& row) {
-            m_rows.append(row);
-            return true;
-        },
-        sortColumn, descending);
+    m_cursor = {};
+    m_more = false;
     endResetModel();
-    return result;
+}
+
+DbResult PersonListModel::fill(const DbConnection& connection, int sortColumn, bool descending)
+{
+    m_connection = &connection;
+    if (m_reading) {
+        m_nextOrder = Order{sortColumn, descending};
+        return {};
+    }
+    startOrder({sortColumn, descending});
+    return readPage();
+}
+
+DbResult PersonListModel::readPage()
+{
+    for (;;) {
+        QList<PersonListRow> page;
+        PersonListCursor cursor = m_cursor;
+        bool more = false;
+        m_reading = true;
+        const DbResult result = DoListPersonsPage(
+            *m_connection,
+            [&page](const PersonListRow& row) {
+                page.append(row);
+                return true;
+            },
+            m_order.column, m_order.descending, cursor,
+            m_cursor.started ? kPageRows : kFirstPageRows, &more);
+        m_reading = false;
+        if (m_nextOrder) {
+            // Another order was asked for meanwhile: this page belongs to none.
+            startOrder(*m_nextOrder);
+            m_nextOrder.reset();
+            continue;
+        }
+        if (!page.isEmpty()) {
+            const int first = static_cast<int>(m_rows.size());
+            beginInsertRows({}, first, first + static_cast<int>(page.size()) - 1);
+            m_rows.append(page);
+            endInsertRows();
+        }
+        m_cursor = cursor;
+        m_more = result.ok() && more;
+        return result;
+    }
+}
+
+DbResult PersonListModel::fetchThrough(int row)
+{
+    while (row >= m_rows.size() && canFetchMore({})) {
+        const DbResult result = readPage();
+        if (!result.ok())
+            return result;
+    }
+    return {};
 }
 
 int PersonListModel::findId(int id) const
@@ -98,4 +169,14 @@ bool PersonListModel::removeRowAt(int row)
     m_rows.removeAt(row);
     endRemoveRows();
     return true;
+}
+
+void PersonListView::doItemsLayout()
+{
+    auto* list = qobject_cast<PersonListModel*>(model());
+    if (list)
+        list->holdFetching(true);
+    QTreeView::doItemsLayout();
+    if (list)
+        list->holdFetching(false);
 }

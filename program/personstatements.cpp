@@ -2,8 +2,12 @@
 // person, and the two deletes of a removal.
 #include "database.h"
 #include "odbc.h"
+#include "personorder.h"
 #include "personrow.h"
 #include "responsetimes.h"
+#include "schemaupgrade.h"
+
+#include <QList>
 
 static const char* sortColumnName(int code)
 {
@@ -96,6 +100,138 @@ DbResult DoListPersons(const DbConnection& connection, const PersonListSink& lis
     }
     SQLCloseCursor(stmt);
     return result;
+}
+
+QString listPageQuery(int sortColumn, bool descending, PageStep step, int rows, bool postgres)
+{
+    const db::PersonOrderKey key =
+        db::personOrderKey(QLatin1String(sortColumnName(sortColumn)), postgres);
+    const QString direction = descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    const QString after = descending ? QStringLiteral(" < ") : QStringLiteral(" > ");
+    QString sql = QStringLiteral("SELECT ID, NAME, SZID, PDDATE, SEX, AGE, TESTLEADER, OTHER, ") +
+                  key.expression + QStringLiteral(" FROM PERSONALDATA");
+    QString order = key.expression == u"ID"
+                        ? QStringLiteral("ID") + direction
+                        : key.expression + direction + QStringLiteral(", ID") + direction;
+    switch (step) {
+    case PageStep::First:
+        break;
+    case PageStep::SameKey:
+        sql += QStringLiteral(" WHERE ") + key.expression + QStringLiteral(" = ") +
+               key.placeholder + QStringLiteral(" AND ID") + after + QStringLiteral("?");
+        order = QStringLiteral("ID") + direction;
+        break;
+    case PageStep::AfterKey:
+        sql += QStringLiteral(" WHERE ") + key.expression + after + key.placeholder;
+        break;
+    }
+    return sql + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ") +
+           QString::number(rows);
+}
+
+namespace {
+
+// The sort key of the fetched row (the ninth column), of any length.
+bool readSortKey(SQLHSTMT stmt, QByteArray& key)
+{
+    key.clear();
+    char part[256];
+    for (;;) {
+        SQLLEN indicator = 0;
+        const SQLRETURN rc = SQLGetData(stmt, 9, SQL_C_CHAR, part, sizeof part, &indicator);
+        if (rc == SQL_NO_DATA || indicator == SQL_NULL_DATA)
+            return true;
+        if (!db::fetched(rc))
+            return false;
+        const SQLLEN whole = static_cast<SQLLEN>(sizeof part) - 1;
+        key.append(part, indicator == SQL_NO_TOTAL || indicator > whole ? whole : indicator);
+        if (rc == SQL_SUCCESS)
+            return true;
+    }
+}
+
+// One step of a page: its rows into `list`, the cursor moved to each; `read` counts them.
+DbResult readPageStep(const DbConnection& connection, const PersonListSink& list,
+                      const QString& sql, PageStep step, db::OrderKeyKind kind,
+                      PersonListCursor& cursor, int& read)
+{
+    read = 0;
+    db::Statement stmt(connection.dbc);
+    if (!stmt.valid())
+        return dbFailure(connection, SQL_NULL_HSTMT);
+    if (!db::succeeded(db::prepare(stmt, sql)))
+        return dbFailure(connection, stmt);
+    // The cursor's key as its own type; then, for the rows with that key, the ID.
+    db::TextParam textKey;
+    db::IntParam intKey(cursor.key.toInt()), id(cursor.id);
+    textKey.utf8 = cursor.key;
+    if (step != PageStep::First) {
+        const SQLRETURN rc = kind == db::OrderKeyKind::Integer
+                                 ? intKey.bind(stmt, 1)
+                                 : textKey.bind(stmt, 1, static_cast<SQLULEN>(255));
+        if (!db::succeeded(rc) || (step == PageStep::SameKey && !db::succeeded(id.bind(stmt, 2))))
+            return dbFailure(connection, stmt);
+    }
+    if (!db::succeeded(db::execute(stmt)))
+        return dbFailure(connection, stmt);
+
+    PersonListColumns columns;
+    columns.bind(stmt);
+    DbResult result;
+    QByteArray key;
+    for (;;) {
+        const SQLRETURN rc = SQLFetch(stmt);
+        if (rc == SQL_NO_DATA)
+            break;
+        if (!db::fetched(rc) || !readSortKey(stmt, key)) {
+            result = dbFailure(connection, stmt);
+            break;
+        }
+        const PersonListRow row = columns.row();
+        cursor = {true, key, row.id};
+        ++read;
+        if (!list(row)) {
+            result.value = 0;
+            break;
+        }
+    }
+    SQLCloseCursor(stmt);
+    return result;
+}
+
+} // namespace
+
+DbResult DoListPersonsPage(const DbConnection& connection, const PersonListSink& list,
+                           int sortColumn, bool descending, PersonListCursor& cursor, int rows,
+                           bool* more)
+{
+    const bool postgres = db::isPostgres(connection.dbc);
+    const db::PersonOrderKey key =
+        db::personOrderKey(QLatin1String(sortColumnName(sortColumn)), postgres);
+    // IDs are unique: after the first page, the rows after the cursor's ID are all there is.
+    QList<PageStep> steps;
+    if (!cursor.started)
+        steps = {PageStep::First};
+    else if (key.expression == u"ID")
+        steps = {PageStep::AfterKey};
+    else
+        steps = {PageStep::SameKey, PageStep::AfterKey};
+    int left = rows;
+    for (const PageStep step : steps) {
+        if (left == 0)
+            break;
+        int read = 0;
+        const DbResult result = readPageStep(
+            connection, list, listPageQuery(sortColumn, descending, step, left, postgres), step,
+            key.kind, cursor, read);
+        left -= read;
+        if (!result.ok()) {
+            *more = false;
+            return result;
+        }
+    }
+    *more = left == 0;
+    return {};
 }
 
 DbResult DoReadPerson(const DbConnection& connection, int id, TestPersonRecord& person)

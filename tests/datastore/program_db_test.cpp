@@ -4,12 +4,15 @@
 #include "dberrorbox.h"
 #include "installsettings.h"
 #include "messagebox.h"
+#include "personorder.h"
 #include "pstrings.h"
+#include "schemaupgrade.h"
 #include "testenv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -197,6 +200,211 @@ TEST_P(ProgramDb, MissingTablesFailTheConnectionWithTheDriversText)
         ASSERT_EQ(boxes.size(), 1) << table;
         EXPECT_TRUE(boxes[0].text.contains(QLatin1String(table), Qt::CaseInsensitive))
             << boxes[0].text.toStdString();
+    }
+}
+
+// Reads the whole register page by page, `rows` at a time; the IDs in list order.
+std::vector<int> pagedIds(int sortColumn, bool descending, int rows,
+                          std::vector<PersonListRow>* read = nullptr)
+{
+    std::vector<int> ids;
+    PersonListCursor cursor;
+    bool more = true;
+    for (int pages = 0; more && pages < 1000; ++pages) {
+        const DbResult r = DoListPersonsPage(
+            app().connection,
+            [&](const PersonListRow& row) {
+                ids.push_back(row.id);
+                if (read)
+                    read->push_back(row);
+                return true;
+            },
+            sortColumn, descending, cursor, rows, &more);
+        EXPECT_TRUE(r.ok()) << r.message.toStdString();
+        if (!r.ok())
+            break;
+    }
+    return ids;
+}
+
+// A register with equal values in every column, missing values, names that sort as Danish,
+// names of 49 characters and longer, shared by many persons.
+void fillVariedRegister(TestDatabase& db)
+{
+    const char* const names[] = {"Åse",   "Øjvind", "Æble", "Zacharias", "anders",  "Bo",
+                                 "ærlig", "øster",  "åben", "Ärla",      "Ödegaard"};
+    QStringList values;
+    int id = 0;
+    for (const char* name : names) {
+        ++id;
+        values << QStringLiteral("(%1, '%2', 'Sted %3', '2020-01-0%4', %5, %6, 'Lis', 'x', 1, 1)")
+                      .arg(id)
+                      .arg(QString::fromUtf8(name))
+                      .arg(id % 3)
+                      .arg(1 + id % 4)
+                      .arg(1 + id % 2)
+                      .arg(30 + id % 3);
+    }
+    const QString long49 = QString(48, u'Ø') + u'x';
+    const QString long255 = QString(255, u'ø');
+    for (int i = 0; i < 25; ++i) {
+        ++id;
+        values << QStringLiteral("(%1, '%2', 'Sted', '2020-02-01', 1, 30, 'Lis', 'x', 1, 1)")
+                      .arg(id)
+                      .arg(i % 3 == 0 ? long255 : long49);
+    }
+    // Missing values in every column but the ID.
+    for (int i = 0; i < 4; ++i)
+        values << QStringLiteral("(%1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 1, 1)").arg(++id);
+    ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO PERSONALDATA (ID, NAME, SZID, PDDATE, SEX, "
+                                       "AGE, TESTLEADER, OTHER, PASECDATA_COUNT, EXTRA2) VALUES ") +
+                        values.join(u',')));
+}
+
+// Page after page, in every order and both directions, each person comes once, and where the
+// pages end makes no difference to the order.
+TEST_P(ProgramDb, PagesGiveEveryPersonOnceWhereverThePagesEnd)
+{
+    fillVariedRegister(*db);
+    Connected c(*db);
+    ASSERT_EQ(c.result, 1);
+    const int persons = db->scalar(QStringLiteral("SELECT COUNT(*) FROM PERSONALDATA")).toInt();
+    for (const int code : {0, 1, 2, 3, 4, 5, 6, 9}) {
+        for (const bool descending : {false, true}) {
+            std::vector<PersonListRow> rows;
+            const std::vector<int> whole = pagedIds(code, descending, 1000, &rows);
+            ASSERT_EQ(int(whole.size()), persons) << code << descending;
+            std::vector<int> sorted = whole;
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+            for (const int size : {1, 3, 7})
+                EXPECT_EQ(pagedIds(code, descending, size), whole)
+                    << "code " << code << (descending ? " desc" : " asc") << ", pages of " << size;
+            // Missing values come first going up, last going down.
+            if (code != 9) {
+                const PersonListRow& lowest = descending ? rows.back() : rows.front();
+                EXPECT_GT(lowest.id, persons - 4) << code << descending;
+            }
+            if (code == 4) {
+                for (size_t i = 1; i < rows.size(); ++i)
+                    EXPECT_TRUE(descending ? rows[i - 1].age >= rows[i].age
+                                           : rows[i - 1].age <= rows[i].age);
+            }
+        }
+    }
+}
+
+// Names sort as Danish on both engines: without regard to case, and Æ (Ä), Ø (Ö), Å after Z.
+TEST_P(ProgramDb, NamesSortAsDanish)
+{
+    fillVariedRegister(*db);
+    ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM PERSONALDATA WHERE ID > 11")));
+    Connected c(*db);
+    ASSERT_EQ(c.result, 1);
+    std::vector<PersonListRow> rows;
+    pagedIds(SortName, false, 4, &rows);
+    QStringList names;
+    for (const PersonListRow& r : rows)
+        names << r.name;
+    const QStringList expected = {"anders",   "Bo",     "Zacharias", "Æble", "Ärla", "ærlig",
+                                  "Ödegaard", "Øjvind", "øster",     "åben", "Åse"};
+    EXPECT_EQ(names.join(u' ').toStdString(), expected.join(u' ').toStdString());
+    rows.clear();
+    pagedIds(SortName, true, 4, &rows);
+    QStringList backwards;
+    for (const PersonListRow& r : rows)
+        backwards.prepend(r.name);
+    EXPECT_EQ(backwards.join(u' ').toStdString(), expected.join(u' ').toStdString());
+}
+
+// The next page begins after the last row read even when that person was removed since.
+TEST_P(ProgramDb, APageContinuesAfterARemovedLastRow)
+{
+    fillVariedRegister(*db);
+    Connected c(*db);
+    ASSERT_EQ(c.result, 1);
+    for (const int code : {SortName, SortAge, SortId}) {
+        const std::vector<int> whole = pagedIds(code, false, 1000);
+        PersonListCursor cursor;
+        bool more = false;
+        std::vector<int> ids;
+        const PersonListSink sink = [&](const PersonListRow& row) {
+            ids.push_back(row.id);
+            return true;
+        };
+        ASSERT_TRUE(DoListPersonsPage(app().connection, sink, code, false, cursor, 5, &more).ok());
+        ASSERT_TRUE(more);
+        ASSERT_EQ(ids.back(), whole[4]);
+        ASSERT_TRUE(
+            db->exec(QStringLiteral("DELETE FROM PERSONALDATA WHERE ID = %1").arg(whole[4])));
+        ASSERT_TRUE(DoListPersonsPage(app().connection, sink, code, false, cursor, 5, &more).ok());
+        EXPECT_EQ(std::vector<int>(ids.begin() + 5, ids.end()),
+                  std::vector<int>(whole.begin() + 5, whole.begin() + 10))
+            << "code " << code;
+    }
+}
+
+// Each order's page is read through its index: init makes the indexes, and the upgrade adds
+// them to an installation made before.
+TEST_P(ProgramDb, EachOrderIsReadThroughItsIndex)
+{
+    const bool pg = GetParam() == Engine::PostgreSQL;
+    EXPECT_TRUE(db::hasPersonOrderIndexes(db->dbc(), pg));
+    for (const QString& sql : db::personOrderIndexes(pg)) {
+        const QString name = sql.section(u' ', 5, 5);
+        ASSERT_TRUE(name.startsWith(u"PERSONALDATA_BY_")) << name.toStdString();
+        ASSERT_TRUE(db->exec(QStringLiteral("DROP INDEX ") + name));
+    }
+    EXPECT_FALSE(db::hasPersonOrderIndexes(db->dbc(), pg));
+    EXPECT_FALSE(db::schemaIsCurrent(db->dbc()));
+    const db::SchemaResult upgraded = db::upgradeSchema(db->env(), db->dbc(), {});
+    ASSERT_TRUE(upgraded.ok) << upgraded.diagnostic.message.toStdString();
+    EXPECT_TRUE(upgraded.upgraded);
+    EXPECT_TRUE(db::hasPersonOrderIndexes(db->dbc(), pg));
+    EXPECT_TRUE(db::schemaIsCurrent(db->dbc()));
+
+    fillVariedRegister(*db);
+    Connected c(*db);
+    ASSERT_EQ(c.result, 1);
+    // On a register this small PostgreSQL would rather scan it all, or scan the index
+    // unordered and sort what it found, than read the index in order as it does on a large one.
+    if (pg) {
+        for (const char* off : {"SET enable_seqscan = off", "SET enable_bitmapscan = off"}) {
+            db::Statement stmt(app().connection.dbc);
+            ASSERT_TRUE(db::succeeded(db::execDirect(stmt, QString::fromLatin1(off))));
+        }
+    }
+    for (const int code : {0, 1, 2, 3, 4, 5, 6}) {
+        for (const PageStep step : {PageStep::First, PageStep::SameKey, PageStep::AfterKey}) {
+            QString sql = listPageQuery(code, code % 2 == 0, step, 10, pg);
+            // Values for the cursor's key and ID, as a page would bind them.
+            const bool number = code == SortSex || code == SortAge;
+            sql.replace(QStringLiteral("CAST(? AS DATE)"), QStringLiteral("DATE '2020-01-01'"));
+            sql.replace(QStringLiteral(" = ?"),
+                        number ? QStringLiteral(" = 1") : QStringLiteral(" = 'A'"));
+            sql.replace(QStringLiteral(" > ?"),
+                        number ? QStringLiteral(" > 1") : QStringLiteral(" > 'A'"));
+            sql.replace(QStringLiteral(" < ?"),
+                        number ? QStringLiteral(" < 1") : QStringLiteral(" < 'A'"));
+            sql.replace(QStringLiteral("ID > 'A'"), QStringLiteral("ID > 1"));
+            sql.replace(QStringLiteral("ID < 'A'"), QStringLiteral("ID < 1"));
+            db::Statement stmt(app().connection.dbc);
+            ASSERT_TRUE(db::succeeded(db::execDirect(
+                stmt,
+                (pg ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + sql)))
+                << sql.toStdString();
+            db::LongTextColumn line;
+            line.bind(stmt, pg ? 1 : 4);
+            QString plan;
+            while (db::fetched(SQLFetch(stmt)))
+                plan += line.value() + u'\n';
+            EXPECT_TRUE(plan.contains(u"PERSONALDATA_BY_", Qt::CaseInsensitive))
+                << sql.toStdString() << "\n"
+                << plan.toStdString();
+            EXPECT_FALSE(plan.contains(u"TEMP B-TREE") || plan.contains(u"Sort "))
+                << sql.toStdString() << "\n"
+                << plan.toStdString();
+        }
     }
 }
 

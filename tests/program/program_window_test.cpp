@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "odbc.h"
+#include "personlist.h"
 #include "programfixture.h"
 #include "pstrings.h"
 #include "registration.h"
@@ -24,6 +25,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
+#include <vector>
 
 using tessutil::msgtest::setNextAnswer;
 using tessutil::msgtest::takeMessages;
@@ -902,20 +905,140 @@ TEST_F(EarlierTests, DatabaseThatDisappearsGivesTheDriversText)
     EXPECT_EQ(currentScreen(), ScreenId::Start);
 }
 
-TEST_F(EarlierTests, RegisterOfTenThousandPersons)
+// `count` persons numbered 1 up, with names of 49 characters that many share, in one
+// statement of the engine's own.
+static void fillPersons(TestDatabase& db, int count)
 {
-    ASSERT_TRUE(db->exec(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
-        "INSERT INTO PERSONALDATA (ID, NAME, SZID, PDDATE, SEX, AGE, TESTLEADER, OTHER, "
-        "PASECDATA_COUNT, EXTRA2) SELECT i, 'Person ' || i, 'Sted', '2020-01-01', 1 + i % 2, "
-        "2 + i % 98, 'Lis', '', 1, 1 FROM n")));
+    const QString sql =
+        db.engine() == Engine::SQLite
+            ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                             "WHERE i < %1) INSERT INTO PERSONALDATA (ID, NAME, SZID, PDDATE, "
+                             "SEX, AGE, TESTLEADER, OTHER, PASECDATA_COUNT, EXTRA2) SELECT i, "
+                             "'Navn ' || substr('00000000000000000000000000000000000000000000' "
+                             "|| (i % 997), -44), 'Sted', '2020-01-01', 1 + i % 2, 2 + i % 98, "
+                             "'Lis', '', 1, 1 FROM n")
+            : QStringLiteral("INSERT INTO PERSONALDATA (ID, NAME, SZID, PDDATE, SEX, AGE, "
+                             "TESTLEADER, OTHER, PASECDATA_COUNT, EXTRA2) SELECT i, 'Navn ' || "
+                             "lpad((i % 997)::text, 44, '0'), 'Sted', DATE '2020-01-01', 1 + i "
+                             "% 2, 2 + i % 98, 'Lis', '', 1, 1 FROM generate_series(1, %1) i");
+    ASSERT_TRUE(db.exec(sql.arg(count)));
+}
+
+// Presses End in the list until every row is read (at most `presses` times).
+static void scrollToTheEnd(int presses = 2000)
+{
+    QAbstractItemModel* m = list()->model();
+    for (int i = 0; i < presses && m->canFetchMore({}); ++i) {
+        pressKey(Qt::Key_End);
+        QApplication::processEvents();
+    }
+    pressKey(Qt::Key_End);
+}
+
+// The IDs of the rows read, top to bottom.
+static std::vector<int> listedIds()
+{
+    std::vector<int> ids;
+    QAbstractItemModel* m = list()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        ids.push_back(m->index(r, 0).data(Qt::UserRole).toInt());
+    return ids;
+}
+
+// A register of a quarter of a million: the screen reads only its first page; scrolling to
+// the end reads the rest and shows the last person.
+TEST_F(EarlierTests, ScrollingToTheEndOfAQuarterMillionShowsTheLastPerson)
+{
+    fillPersons(*db, 250000);
     open();
-    EXPECT_EQ(list()->model()->rowCount(), 10000);
-    EXPECT_EQ(column(0).first(), u"Person 10000");
+    QAbstractItemModel* m = list()->model();
+    EXPECT_EQ(m->rowCount(), PersonListModel::kFirstPageRows);
+    EXPECT_EQ(m->index(0, 0).data(Qt::UserRole).toInt(), 250000);
+    EXPECT_EQ(m->index(0, 0).data().toString().size(), 49);
     EXPECT_EQ(selectedRow(), 0);
-    clickHeader(4);
+    scrollToTheEnd();
+    ASSERT_EQ(m->rowCount(), 250000);
+    EXPECT_FALSE(m->canFetchMore({}));
+    const QModelIndex last = m->index(249999, 0);
+    EXPECT_EQ(last.data(Qt::UserRole).toInt(), 1);
+    EXPECT_EQ(list()->currentIndex().row(), 249999);
+    EXPECT_TRUE(list()->viewport()->rect().intersects(list()->visualRect(last)))
+        << "the last person is in view";
+    EXPECT_TRUE(takeMessages().isEmpty());
+
+    // A sort reads the new order's first page, from the top.
+    clickHeader(4); // "Alder": ascending
+    EXPECT_EQ(m->rowCount(), PersonListModel::kFirstPageRows);
     EXPECT_EQ(column(4).first(), u"2");
-    EXPECT_EQ(column(4).last(), u"99");
+    EXPECT_EQ(m->index(0, 0).data(Qt::UserRole).toInt(), 98) << "the lowest ID of age 2";
+}
+
+// The sorted column shows its indicator, and names sort as Danish.
+TEST_F(EarlierTests, TheSortedColumnShowsItsDirectionAndNamesSortAsDanish)
+{
+    addPerson(1, QStringLiteral("Åse"), 2, 40, QStringLiteral("2024-03-01"));
+    addPerson(2, QStringLiteral("Øjvind"), 1, 22, QStringLiteral("2023-01-15"));
+    addPerson(3, QStringLiteral("æble"), 2, 31, QStringLiteral("2025-07-30"));
+    addPerson(4, QStringLiteral("Zack"), 1, 31, QStringLiteral("2025-07-30"));
+    addPerson(5, QStringLiteral("anna"), 2, 31, QStringLiteral("2025-07-30"));
+    open();
+    QHeaderView* header = list()->header();
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), -1) << "the start-up order by ID has no column";
+    clickHeader(0);
+    EXPECT_EQ(column(0), QStringList({"anna", "Zack", "æble", "Øjvind", "Åse"}));
+    EXPECT_EQ(header->sortIndicatorSection(), 0);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickHeader(0);
+    EXPECT_EQ(column(0), QStringList({"Åse", "Øjvind", "æble", "Zack", "anna"}));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    clickHeader(4); // the direction flips at every click: ascending
+    EXPECT_EQ(header->sortIndicatorSection(), 4);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(column(0), QStringList({"Øjvind", "æble", "Zack", "anna", "Åse"}));
+    // The person ID of a row shows when the pointer rests on it.
+    EXPECT_EQ(list()->model()->index(1, 0).data(Qt::ToolTipRole).toString(), u"Testperson-ID: 3");
+    EXPECT_EQ(list()->model()->index(1, 6).data(Qt::ToolTipRole).toString(), u"Testperson-ID: 3");
+    // The state outlives the screen, indicator and all.
+    click(button(90));
+    click(button(92));
+    EXPECT_EQ(list()->header()->sortIndicatorSection(), 4);
+    EXPECT_EQ(list()->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+}
+
+// Far down the list, the last person of a page is removed: the row leaves, no other row is
+// selected, and reading on gives every other person once.
+TEST_F(EarlierTests, RemovingTheLastPersonOfAPageFarDown)
+{
+    fillPersons(*db, 3000);
+    open();
+    QAbstractItemModel* m = list()->model();
+    for (int i = 0; i < 200 && m->rowCount() < 2000; ++i)
+        pressKey(Qt::Key_End);
+    ASSERT_GE(m->rowCount(), 2000);
+    const int row = PersonListModel::kFirstPageRows + 2 * PersonListModel::kPageRows - 1;
+    const int id = m->index(row, 0).data(Qt::UserRole).toInt();
+    ASSERT_EQ(id, 3000 - row);
+    list()->scrollTo(m->index(row, 0));
+    clickRow(row);
+    ASSERT_EQ(selectedRow(), row);
+    setNextAnswer(tessutil::IdYes);
+    click(button(93));
+    const QStringList texts = messageTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[1].startsWith(u"Testpersonen Navn ")) << texts[1].toStdString();
+    EXPECT_TRUE(list()->selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(m->index(row, 0).data(Qt::UserRole).toInt(), id - 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PERSONALDATA WHERE ID = %1").arg(id)),
+              u"0");
+
+    scrollToTheEnd();
+    std::vector<int> expected;
+    for (int i = 3000; i >= 1; --i)
+        if (i != id)
+            expected.push_back(i);
+    EXPECT_EQ(listedIds(), expected);
+    EXPECT_TRUE(takeMessages().isEmpty());
 }
 
 class EarlierTestsPg : public EarlierTests {
@@ -942,6 +1065,50 @@ TEST_F(EarlierTestsPg, ServerDatabaseDroppedUnderTheProgram)
     EXPECT_EQ(list()->model()->rowCount(), 0);
     click(button(90));
     EXPECT_EQ(currentScreen(), ScreenId::Start);
+}
+
+// A header click while a page is read (the register locked by another workstation, the
+// program waiting and painting): once the page is in, it is dropped and the new order is read
+// from its first row; reading on gives every person once in that order.
+TEST_F(EarlierTestsPg, SortingWhileAPageIsReadReadsTheNewOrder)
+{
+    fillPersons(*db, 1200);
+    open();
+    QAbstractItemModel* m = list()->model();
+    ASSERT_EQ(m->rowCount(), PersonListModel::kFirstPageRows);
+    HeldWriteLock lock(*db, QStringLiteral("LOCK TABLE PERSONALDATA IN ACCESS EXCLUSIVE MODE"));
+    ASSERT_TRUE(lock.held());
+    bool clicked = false;
+    int rowsWhileWaiting = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (databaseWaitNotice() && !clicked) {
+            rowsWhileWaiting = m->rowCount();
+            clicked = true;
+            clickHeader(4); // "Alder": ascending
+            lock.release();
+            watch.stop();
+        }
+    });
+    watch.start(20);
+    pressKey(Qt::Key_End); // the next page is read
+    watch.stop();
+    lock.release();
+    ASSERT_TRUE(clicked) << "the page was read without waiting";
+    EXPECT_EQ(rowsWhileWaiting, PersonListModel::kFirstPageRows);
+    EXPECT_TRUE(takeMessages().isEmpty());
+    EXPECT_EQ(list()->header()->sortIndicatorSection(), 4);
+    ASSERT_GE(m->rowCount(), PersonListModel::kFirstPageRows);
+    EXPECT_EQ(column(4).first(), u"2");
+    EXPECT_EQ(m->index(0, 0).data(Qt::UserRole).toInt(), 98) << "the lowest ID of age 2";
+    scrollToTheEnd();
+    const QStringList ages = column(4);
+    ASSERT_EQ(ages.size(), 1200);
+    for (int r = 1; r < ages.size(); ++r)
+        ASSERT_LE(ages[r - 1].toInt(), ages[r].toInt()) << r;
+    std::vector<int> ids = listedIds();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
 }
 
 // The program's connection is ended by the server (as when the network or the server
