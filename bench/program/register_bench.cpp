@@ -4,7 +4,8 @@
 // the last row read includes reading the next page), each as median and 95th percentile,
 // beside the bare full list query (execute, bind, fetch every row) in the same run. Prints
 // figures; judges nothing. The last line compares the first rows at the largest and the
-// smallest register, and gives the page step's 95th percentile at the largest, on SQLite.
+// smallest register (the three orders together), and gives the page step's 95th percentile at
+// the largest (the slowest order), on SQLite.
 //
 // Usage: program_register_bench [--sqlite | --postgresql] [persons...]
 //        (default: both engines, 10000 100000 1000000)
@@ -49,8 +50,11 @@ long long bareQuery(int sortColumn, bool descending)
 // `persons` persons: names of 49 characters shared by several, with Danish letters.
 bool fillRegister(TestDatabase& database, int persons)
 {
-    if (!database.exec(QStringLiteral("DELETE FROM PERSONALDATA")))
+    QString error;
+    if (!database.exec(QStringLiteral("DELETE FROM PERSONALDATA"), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;
+    }
     const QString sql =
         database.engine() == Engine::SQLite
             ? QStringLiteral(
@@ -65,11 +69,13 @@ bool fillRegister(TestDatabase& database, int persons)
                   "INSERT INTO PERSONALDATA (ID, NAME, SZID, PDDATE, SEX, AGE, TESTLEADER, OTHER, "
                   "PASECDATA_COUNT, EXTRA2) SELECT i, substr('ÆØÅABC', 1 + i % 6, 1) || "
                   "substr('Testperson 0000000000000000000000000000000000', 1, 38) || "
-                  "lpad((i * 7919 % (%1 / 3 + 1))::text, 10, '0'), 'Klinik ' || (i % 37), "
+                  "lpad((i::bigint * 7919 % (%1 / 3 + 1))::text, 10, '0'), 'Klinik ' || (i % 37), "
                   "DATE '2010-01-01' + (i % 5000), 1 + i % 2, 2 + i % 98, 'Testleder ' || "
                   "(i % 11), 'Bemærkning ' || i, 1, 1 FROM generate_series(1, %1) i");
-    if (!database.exec(sql.arg(persons)))
+    if (!database.exec(sql.arg(persons), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;
+    }
     return database.engine() == Engine::SQLite || database.exec(QStringLiteral("ANALYZE"));
 }
 
@@ -144,7 +150,7 @@ Figures measure(ScreenBench& bench, const Order& order, int persons)
             std::fprintf(stderr, "bare query read %lld rows\n", rows);
     }
     bench.useOrder(order);
-    for (int run = 0; run < 21; ++run) {
+    for (int run = 0; run < 41; ++run) {
         first.push_back(millisecondsOf([&] {
             bench.screen->enter();
             bench.paint();
@@ -152,7 +158,7 @@ Figures measure(ScreenBench& bench, const Order& order, int persons)
         QTreeView* list = bench.screen->list();
         if (run == 0) {
             // Page-down steps through several pages of the list.
-            for (int s = 0; s < 200; ++s) {
+            for (int s = 0; s < 300; ++s) {
                 step.push_back(millisecondsOf([&] {
                     QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
                     QApplication::sendEvent(list, &press);
@@ -261,8 +267,9 @@ int main(int argc, char** argv)
     for (const auto& m : tessutil::msgtest::takeMessages())
         std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
 
-    // The register line: the slowest order's ratio of first rows, largest to smallest
-    // register, and the slowest order's page step at the largest.
+    // The register line: the first rows at the largest register against the smallest (the
+    // medians of the three orders added up), and the slowest order's page step at the
+    // largest.
     if (!sqliteResults.empty()) {
         double ratio = 0, stepP95 = 0;
         const int small = sizes.front(), large = sizes.back();
@@ -272,11 +279,12 @@ int main(int argc, char** argv)
             stepP95 = std::max(stepP95, big.figures.step.p95);
         }
         const size_t orders = std::size(kOrders);
+        double smallSum = 0, largeSum = 0;
         for (size_t o = 0; o < orders; ++o) {
-            const Figures& a = sqliteResults[o].figures;
-            const Figures& b = sqliteResults[sqliteResults.size() - orders + o].figures;
-            ratio = std::max(ratio, b.first.median / a.first.median);
+            smallSum += sqliteResults[o].figures.first.median;
+            largeSum += sqliteResults[sqliteResults.size() - orders + o].figures.first.median;
         }
+        ratio = largeSum / smallSum;
         std::printf("register: first rows %d/%d = %.2f; page step p95 = %.1f ms\n", large, small,
                     ratio, stepP95);
     }
