@@ -30,6 +30,7 @@ struct ProgramState {
     QString startDirectory;
     TestPersonRecord currentPerson;
     DbConnection connection;
+    bool loggedIn = false; // a test leader logged in at this start: its end is recorded
 
     QFont interfaceFont;                   // "MS Sans Serif", height 16
     QFont listFont;                        // "Arial", height 16

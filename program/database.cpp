@@ -3,8 +3,10 @@
 #include "dbconnect.h"
 #include "installsettings.h"
 #include "odbc.h"
+#include "programaudit.h"
 #include "pstrings.h"
 #include "revive.h"
+#include "schemaupgrade.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -72,6 +74,14 @@ DbResult checkDatabase(const DbConnection& connection)
     }
     db::commit(connection.env, connection.dbc);
     return {};
+}
+
+DbResult upgradeDatabase(const DbConnection& connection)
+{
+    const db::SchemaResult r = db::upgradeSchema(connection.env, connection.dbc, {});
+    if (r.ok)
+        return {};
+    return {0, true, withDatabaseAnswer(pStr(5176), r.diagnostic.message)};
 }
 
 DbResult restoreConnection(const DbConnection& connection, const QString& startDirectory)

@@ -55,6 +55,10 @@ void disconnectDatabase(DbConnection& connection);
 // Whether the connected database is the register: every table answers and a write is
 // taken. 1, or 0 with the driver's text.
 DbResult checkDatabase(const DbConnection& connection);
+// Adds this version's columns and audit trail to a database made by an earlier version,
+// every row kept, with its SCHEMA_UPGRADED row (nothing when the database has them). 1, or 0
+// with the words for the user and the driver's text (the account may lack the right).
+DbResult upgradeDatabase(const DbConnection& connection);
 // Before a start-screen command begins its database work: a connection that the server or
 // the network broke is connected again. 1 when the connection works, 0 when it cannot be
 // restored now (with the words for the user and the driver's text).
@@ -94,6 +98,7 @@ DbResult DoListPersonsPage(const DbConnection& connection, const PersonListSink&
 // was read, 0 with the driver's text otherwise (`person` is then unchanged).
 DbResult DoReadPerson(const DbConnection& connection, int id, TestPersonRecord& person);
 // Delete the person's answer rows (with their response times) / person row: 1, or 0 with the
-// driver's text.
+// driver's text. The person row goes in one transaction with its PERSON_REMOVED row of the
+// audit trail: when that row cannot be written the person stays, and the text says why.
 DbResult DoDeleteAnswers(const DbConnection& connection, int personId);
 DbResult DoDeletePerson(const DbConnection& connection, int personId);

@@ -6,6 +6,7 @@
 #include "installsettings.h"
 #include "messagebox.h"
 #include "outputfile.h"
+#include "programaudit.h"
 #include "programscoring.h"
 #include "pstrings.h"
 
@@ -217,6 +218,17 @@ void exportToChosenFile(QWidget* dialog, const ExportSetup& setup, const QList<i
         pMessage(dialog, 5140);
         return;
     }
+    // The export is recorded before its file appears under the chosen name: an export that
+    // the audit trail cannot record is not left behind.
+    const QString fullPath = QFileInfo(path).absoluteFilePath();
+    const QString shownPath = QDir::toNativeSeparators(fullPath);
+    if (!DoShowDbError(dialog, recordAction(setup.connection, db::AuditAction::Export, 0,
+                                            exportDetail(selected, result.rows, shownPath),
+                                            pStr(5170).arg(shownPath)))) {
+        codebookFile.cancel();
+        file.cancel();
+        return;
+    }
     if (withCodebook) {
         const std::string text = exportfile::codebook(
             groupsOf(selected), exportfile::Encoding::Windows1252, exportfile::Format::Tab);
@@ -236,8 +248,6 @@ void exportToChosenFile(QWidget* dialog, const ExportSetup& setup, const QList<i
     if (!result.damagedRows.empty())
         pMessage(dialog, damagedRowsText(result.damagedRows), tessutil::MsgIconWarning);
     // Where no viewer starts, the user is told where the file is and what it holds.
-    const QString fullPath = QFileInfo(path).absoluteFilePath();
     if (!tessutil::openInViewer(fullPath))
-        pMessage(dialog,
-                 pStr(5150).arg(QDir::toNativeSeparators(fullPath), QString::number(result.rows)));
+        pMessage(dialog, pStr(5150).arg(shownPath, QString::number(result.rows)));
 }

@@ -2,8 +2,10 @@
 #include "interruptedrun.h"
 
 #include "appstate.h"
+#include "dberrorbox.h"
 #include "kestrin_q.h"
 #include "messagebox.h"
+#include "programaudit.h"
 #include "pstrings.h"
 #include "screen.h"
 
@@ -21,7 +23,15 @@ ResumeOutcome offerInterruptedRun(QWidget* owner, const DbConnection& connection
         return ResumeOutcome::NoRun;
     const QString offer =
         pStr(5400).arg(run.person.NAME, QString::number(run.item), QString::number(run.answered));
-    if (pMessage(owner, offer, tessutil::MsgYesNo | tessutil::MsgIconQuestion) != tessutil::IdYes) {
+    const bool resume =
+        pMessage(owner, offer, tessutil::MsgYesNo | tessutil::MsgIconQuestion) == tessutil::IdYes;
+    const DbResult recorded = recordAction(
+        connection, resume ? db::AuditAction::RunResumed : db::AuditAction::RunDiscarded,
+        run.person.ID, interruptedRunDetail(run.runType, run.item, run.answered),
+        pStr(resume ? 5173 : 5174));
+    if (!DoShowDbError(owner, recorded))
+        return ResumeOutcome::Refused;
+    if (!resume) {
         DoDiscardInterruptedRun();
         return ResumeOutcome::NoRun;
     }

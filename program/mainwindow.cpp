@@ -9,6 +9,7 @@
 #include "installsettings.h"
 #include "interruptedrun.h"
 #include "kestrin_q.h"
+#include "programaudit.h"
 #include "pstrings.h"
 #include "registrationscreen.h"
 #include "runningcopy.h"
@@ -166,7 +167,8 @@ bool MainWindow::resumeInterruptedRun()
         });
     if (outcome == ResumeOutcome::NoRun)
         return false;
-    if (app().mainWindow)
+    // A run that could be neither continued nor discarded: the command stops here.
+    if (app().mainWindow && outcome != ResumeOutcome::Refused)
         showScreen(outcome == ResumeOutcome::EndedWithResult ? ScreenId::EarlierTests
                                                              : ScreenId::Start);
     return true;
@@ -302,9 +304,13 @@ bool MainWindow::startUp()
         pMessage(this, 89);
         return false;
     }
+    // 8a. A database of an earlier version gets this version's columns and audit trail.
+    if (!DoShowDbError(this, upgradeDatabase(a.connection)))
+        return false;
     // 9. The test leader's login.
     if (DoPwd_Velq(a.connection.env, a.connection.dbc) != 1)
         return false;
+    a.loggedIn = true;
     // 10. The start screen.
     createScreens();
     showScreen(ScreenId::Start);
@@ -351,6 +357,11 @@ void destroyMainWindow()
     auto* window = static_cast<MainWindow*>(a.mainWindow);
     if (!window)
         return;
+    // The end of the leader's session is recorded; the program ends even when it cannot be.
+    if (a.loggedIn)
+        DoShowDbError(window, recordAction(a.connection, db::AuditAction::Logout, 0,
+                                           QStringLiteral("programmet afsluttet"), pStr(5175)));
+    a.loggedIn = false;
     window->shutDown();
     // Shutdown: the connection, the fonts.
     disconnectDatabase(a.connection);

@@ -4,8 +4,11 @@
 #include "odbc.h"
 #include "personorder.h"
 #include "personrow.h"
+#include "programaudit.h"
+#include "pstrings.h"
 #include "responsetimes.h"
 #include "schemaupgrade.h"
+#include "transaction.h"
 
 #include <QList>
 
@@ -252,7 +255,9 @@ DbResult DoReadPerson(const DbConnection& connection, int id, TestPersonRecord& 
     return result;
 }
 
-static DbResult deleteRows(const DbConnection& connection, const char* format, int personId)
+// The delete, committed unless `commit` is false (a transaction of the caller's).
+static DbResult deleteRows(const DbConnection& connection, const char* format, int personId,
+                           bool commit = true)
 {
     db::Statement stmt(connection.dbc);
     if (!stmt.valid())
@@ -260,7 +265,8 @@ static DbResult deleteRows(const DbConnection& connection, const char* format, i
     const QString sql = QString::fromLatin1(format).arg(personId);
     if (!db::succeeded(db::prepare(stmt, sql)) || !db::succeeded(db::execute(stmt)))
         return dbFailure(connection, stmt);
-    db::commit(connection.env, connection.dbc);
+    if (commit)
+        db::commit(connection.env, connection.dbc);
     return {};
 }
 
@@ -280,5 +286,17 @@ DbResult DoDeleteAnswers(const DbConnection& connection, int personId)
 
 DbResult DoDeletePerson(const DbConnection& connection, int personId)
 {
-    return deleteRows(connection, "DELETE FROM PERSONALDATA WHERE ID = %1", personId);
+    // The person row and its PERSON_REMOVED row commit together, or neither does.
+    db::Transaction transaction(connection.env, connection.dbc);
+    DbResult result =
+        transaction.valid()
+            ? deleteRows(connection, "DELETE FROM PERSONALDATA WHERE ID = %1", personId, false)
+            : dbFailure(connection, SQL_NULL_HSTMT);
+    if (result.ok())
+        result = recordAction(connection, db::AuditAction::PersonRemoved, personId, {},
+                              pStr(5172).arg(personId));
+    db::Diagnostic failedCommit;
+    if (!transaction.finish(result.ok(), &failedCommit) && result.ok())
+        result = {0, true, failedCommit.message};
+    return result;
 }

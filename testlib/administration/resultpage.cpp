@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +28,7 @@ enum ResultPageText : int {
     TxtAge = 722,
     TxtRemarks = 726,
     TxtTestDate = 727,
+    TxtPersonId = 5211, // "Testperson-ID"
     TxtBack = 840,
     TxtPrint = 878,
     TxtEdit = 5314, // "&Rediger information"
@@ -35,12 +37,24 @@ enum ResultPageText : int {
 const QColor kLightBlue(207, 224, 243);
 const QColor kBeige(232, 217, 187);
 
+QFont fieldFont(int weight = 400)
+{
+    return tessutil::createFont(QStringLiteral("Arial"), 15, weight);
+}
+
+// The width of a field as writeField writes it.
+int fieldWidth(int label, const QString& value)
+{
+    return tessutil::textExtent(fieldFont(), qStr(label) + u':') + 5 +
+           tessutil::textExtent(fieldFont(700), value);
+}
+
 // Writes a label with its colon in the normal font and its value 5 pixels after it in
 // bold, from (x, y) at the top of the text; returns the x after the value.
 int writeField(QPainter& p, int x, int y, int label, const QString& value)
 {
-    const QFont normal = tessutil::createFont(QStringLiteral("Arial"), 15);
-    const QFont bold = tessutil::createFont(QStringLiteral("Arial"), 15, 700);
+    const QFont normal = fieldFont();
+    const QFont bold = fieldFont(700);
     const QString caption = qStr(label) + u':';
     p.setFont(normal);
     p.drawText(QPoint(x, y + tessutil::textMetrics(normal).ascent), caption);
@@ -204,13 +218,23 @@ void drawResultPageBackground(QPainter& p, int h, const TestPersonRecord& person
     p.setPen(Qt::black);
     p.setBackgroundMode(Qt::TransparentMode);
     const int th = tessutil::textMetrics(tessutil::createFont(QStringLiteral("Arial"), 15)).height;
-    writeField(p, 22, 30, TxtName, person.NAME);
+    const int nameEnd = writeField(p, 22, 30, TxtName, person.NAME);
     const int y2 = 30 + th + 3;
     int x = writeField(p, 22, y2, TxtSex, sexText(person.SEX)) + 20;
     x = writeField(p, x, y2, TxtAge, QString::number(person.AGE)) + 20;
-    writeField(p, x, y2, TxtTestDate,
-               reportDate(person.testDay, person.testMonth, person.testYear));
+    const int dateEnd = writeField(p, x, y2, TxtTestDate,
+                                   reportDate(person.testDay, person.testMonth, person.testYear));
     writeField(p, 22, 30 + 2 * th + 6, TxtRemarks, person.OTHER);
+    // The stored person's ID, which the register's tools take: beside the name, or, where a
+    // long name leaves no room on its line, at the right end of the line below.
+    if (person.ID > 0) {
+        const QString id = QString::number(person.ID);
+        const int width = fieldWidth(TxtPersonId, id), right = 800 - 22;
+        if (nameEnd + 20 + width <= right)
+            writeField(p, nameEnd + 20, 30, TxtPersonId, id);
+        else
+            writeField(p, std::max(dateEnd + 20, right - width), y2, TxtPersonId, id);
+    }
     // Stored codes outside their ranges, in red beside the section list.
     const QFont warningFont = tessutil::createFont(QStringLiteral("Arial"), 13, 700);
     const int wh = tessutil::textMetrics(warningFont).height;

@@ -61,5 +61,6 @@ class ResultPage : public QObject {
 QStringList resultPageWarnings(const TestPersonRecord& person);
 
 // Draws the page's bands and the person's header: light blue down to h - 80, a white strip
-// of 5 and beige below, the title strip, then name, sex, age, test date and remarks.
+// of 5 and beige below, the title strip, then name, sex, age, test date and remarks, and the
+// person ID of a stored person beside the name (below it, at the right, when the name is long).
 void drawResultPageBackground(QPainter& painter, int clientHeight, const TestPersonRecord& person);

@@ -440,44 +440,15 @@ TEST_P(AuditTest, TwoWorkstationsCannotDisableTheLastTwoAtOnce)
 // this version's columns and table on first use, every row kept; once only.
 TEST_P(AuditTest, AnEarlierInstallationIsUpgradedWithoutLosingARow)
 {
-    const QStringList earlier = {
-        "DROP TABLE AUDITLOG",
-        "DROP TABLE RESPONSETIMES",
-        "ALTER TABLE SEC DROP COLUMN ACTIVE",
-        "ALTER TABLE SEC DROP COLUMN LASTLOGIN",
-        "INSERT INTO SEC (USERID, PASSWORD) VALUES ('lis', 'gammel1')",
-        "INSERT INTO SEC (USERID, PASSWORD) VALUES ('bo', 'gammel2')",
-        "INSERT INTO PERSONALDATA (ID, NAME, AGE, EXTRA2) VALUES (1, 'Åse', 40, 1)",
-        "INSERT INTO PERSONALDATA (ID, NAME, AGE, EXTRA2) VALUES (2, 'Øjvind', 51, 1)",
-        "INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, MODE) VALUES (1, '0121', 9)",
-        "UPDATE PERSONIDCOUNTER SET LASTID = 2",
-    };
-    for (const QString& sql : earlier) {
-        QString error;
-        ASSERT_TRUE(db->exec(sql, &error)) << sql.toStdString() << ": " << error.toStdString();
-    }
-    const char* const contents[] = {
-        "SELECT COUNT(*) FROM NORMER",
-        "SELECT LASTID FROM PERSONIDCOUNTER",
-        "SELECT COUNT(*) FROM PERSONALDATA",
-        "SELECT NAME FROM PERSONALDATA WHERE ID = 2",
-        "SELECT ANSWERS FROM PASECDATA WHERE PERSONALDATA_ID = 1",
-        "SELECT PASSWORD FROM SEC WHERE USERID = 'bo'",
-        "SELECT COUNT(*) FROM SEC",
-    };
-    QStringList before;
-    for (const char* sql : contents)
-        before << db->scalar(QLatin1String(sql));
+    ASSERT_TRUE(makeEarlierInstallation(*db));
+    const QStringList before = earlierInstallationContents(*db);
     EXPECT_FALSE(db::schemaIsCurrent(db->dbc()));
 
     const db::SchemaResult r = db::upgradeSchema(db->env(), db->dbc(), QStringLiteral("lis"));
     ASSERT_TRUE(r.ok) << r.diagnostic.message.toStdString();
     EXPECT_TRUE(r.upgraded);
     EXPECT_TRUE(db::schemaIsCurrent(db->dbc()));
-    QStringList after;
-    for (const char* sql : contents)
-        after << db->scalar(QLatin1String(sql));
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(earlierInstallationContents(*db), before);
     EXPECT_EQ(before[3], u"Øjvind");
     const db::AccountsResult accounts = db::listAccounts(db->env(), db->dbc());
     ASSERT_TRUE(accounts.ok);

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTreeView>
 
 std::function<void(QWidget*)> loginAnswer(const QString& user, const QString& password)
 {
@@ -71,6 +72,19 @@ QWidget* control(const QString& name)
     if (!app().mainWindow)
         return nullptr;
     return app().mainWindow->findChild<QWidget*>(name);
+}
+
+QTreeView* registerList()
+{
+    return qobject_cast<QTreeView*>(control(QStringLiteral("id1000")));
+}
+
+QStringList takeMessageTexts()
+{
+    QStringList out;
+    for (const auto& m : tessutil::msgtest::takeMessages())
+        out << m.text;
+    return out;
 }
 
 QLabel* databaseWaitNotice()

@@ -17,6 +17,7 @@
 class EarlierTestsScreen;
 class MainWindow;
 class QLabel;
+class QTreeView;
 class RegistrationScreen;
 
 class ProgramFixture : public ::testing::Test {
@@ -58,6 +59,11 @@ template <class T> T* controlAs(const QString& name)
 {
     return qobject_cast<T*>(control(name));
 }
+
+// The register's list on the earlier-tests screen (nullptr elsewhere).
+QTreeView* registerList();
+// The texts of the messages shown since they were last taken.
+QStringList takeMessageTexts();
 
 // The line by which the program shows that it waits for the database, in whichever window
 // has it (nullptr when none has).

@@ -415,3 +415,43 @@ std::pair<quint64, quint64> fileIdentity(const QString& path)
         return {0, 0};
     return {quint64(s.st_dev), quint64(s.st_ino)};
 }
+
+bool makeEarlierInstallation(TestDatabase& db)
+{
+    const char* const statements[] = {
+        "DROP TABLE AUDITLOG",
+        "DROP TABLE RESPONSETIMES",
+        "ALTER TABLE SEC DROP COLUMN ACTIVE",
+        "ALTER TABLE SEC DROP COLUMN LASTLOGIN",
+        "INSERT INTO SEC (USERID, PASSWORD) VALUES ('lis', 'gammel1')",
+        "INSERT INTO SEC (USERID, PASSWORD) VALUES ('bo', 'gammel2')",
+        "INSERT INTO PERSONALDATA (ID, NAME, AGE, EXTRA2) VALUES (1, 'Åse', 40, 1)",
+        "INSERT INTO PERSONALDATA (ID, NAME, AGE, EXTRA2) VALUES (2, 'Øjvind', 51, 1)",
+        "INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, MODE) VALUES (1, '0121', 9)",
+        "UPDATE PERSONIDCOUNTER SET LASTID = 2",
+    };
+    for (const char* sql : statements) {
+        QString error;
+        if (!db.exec(QString::fromUtf8(sql), &error)) {
+            ADD_FAILURE() << sql << ": " << error.toStdString();
+            return false;
+        }
+    }
+    return true;
+}
+
+QStringList earlierInstallationContents(TestDatabase& db)
+{
+    QStringList contents;
+    for (const char* sql : {
+             "SELECT COUNT(*) FROM NORMER",
+             "SELECT LASTID FROM PERSONIDCOUNTER",
+             "SELECT COUNT(*) FROM PERSONALDATA",
+             "SELECT NAME FROM PERSONALDATA WHERE ID = 2",
+             "SELECT ANSWERS FROM PASECDATA WHERE PERSONALDATA_ID = 1",
+             "SELECT PASSWORD FROM SEC WHERE USERID = 'bo'",
+             "SELECT COUNT(*) FROM SEC",
+         })
+        contents << db.scalar(QLatin1String(sql));
+    return contents;
+}

@@ -152,6 +152,14 @@ class OwnPostgresServer {
     bool m_portWasSet = false, m_passwordWasSet = false;
 };
 
+// Makes the database one that the earlier version's "kestrin-admin init" made, without the
+// audit trail, the response times and SEC's ACTIVE and LASTLOGIN, and in use: accounts "lis" and
+// "bo", persons 1 "Åse" (with a completed answer row) and 2 "Øjvind", the ID counter at 2. False,
+// with a test failure naming the statement, when one fails.
+bool makeEarlierInstallation(TestDatabase& db);
+// What an upgrade of such a database must keep, one text per table's rows asked.
+QStringList earlierInstallationContents(TestDatabase& db);
+
 // The device and inode of the file a path leads to, through links; {0, 0} when there is
 // none. Two paths of one file have the same identity, a file replaced by another a new one.
 std::pair<quint64, quint64> fileIdentity(const QString& path);
