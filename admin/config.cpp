@@ -30,6 +30,7 @@ const QString kConnection = QStringLiteral("ConnectionString");
 const QString kUser = QStringLiteral("DatabaseUser");
 const QString kPassword = QStringLiteral("DatabasePassword");
 const QString kFastAnswer = QStringLiteral("FastAnswerMilliseconds");
+const QString kDoubleEntry = QStringLiteral("DoubleEntry");
 
 // The settings as the settings format writes them, made in a private temporary folder.
 QByteArray settingsText(const QString& connection, const InstallSettings& s)
@@ -44,6 +45,9 @@ QByteArray settingsText(const QString& connection, const InstallSettings& s)
         ini.setValue(kPassword, s.password);
         if (s.fastAnswerMs != kDefaultFastAnswerMs)
             ini.setValue(kFastAnswer, s.fastAnswerMs);
+        // Written only when on: the settings of an installation without it stay as they were.
+        if (s.doubleEntry)
+            ini.setValue(kDoubleEntry, true);
         ini.sync();
     }
     QFile file(scratch.filePath(QStringLiteral("KESTRIN.conf")));
@@ -146,6 +150,8 @@ void show()
     std::printf("%s=%s\n", qPrintable(kPassword), s.password.isEmpty() ? "(intet)" : "********");
     if (installSettingsSetFastAnswer())
         std::printf("%s=%d\n", qPrintable(kFastAnswer), s.fastAnswerMs);
+    if (s.doubleEntry)
+        std::printf("%s\n", qPrintable(adminText(7172).arg(kDoubleEntry)));
     s.password.fill(u'\0');
 }
 
@@ -181,6 +187,15 @@ int requestedSettings(const CommandLine& line, QString* templ, InstallSettings* 
             return 2;
         }
         s->fastAnswerMs = ms;
+    }
+    if (line.isSet(QStringLiteral("double-entry"))) {
+        const QString value = line.value(QStringLiteral("double-entry"));
+        if (value != u"on" && value != u"off") {
+            std::fprintf(stderr, "kestrin-admin config: %s\n",
+                         qPrintable(adminText(7171).arg(value)));
+            return 2;
+        }
+        s->doubleEntry = value == u"on";
     }
     if (line.isSet(QStringLiteral("password-stdin"))) {
         QString reason;
@@ -241,7 +256,7 @@ int configCommand(const QStringList& args)
     CommandLine line(
         QStringLiteral("config"),
         QStringLiteral("[--connection TEKST] [--user NAVN] [--password-stdin] [--group NAVN] "
-                       "[--fast-answer-ms N] [--show]"),
+                       "[--fast-answer-ms N] [--double-entry on|off] [--show]"),
         QStringLiteral("Skriver installationens indstillinger (%1), som kun ejeren (root) og "
                        "med --group én gruppe kan læse, da de rummer databasens password. "
                        "Uden valgmuligheder vises indstillingerne med passwordet skjult.")
@@ -266,10 +281,12 @@ int configCommand(const QStringList& args)
     const QCommandLineOption fastAnswer(
         QStringLiteral("fast-answer-ms"),
         adminText(7403).arg(kMaxFastAnswerMs).arg(kDefaultFastAnswerMs), QStringLiteral("N"));
+    const QCommandLineOption doubleEntry(QStringLiteral("double-entry"), adminText(7170),
+                                         QStringLiteral("on|off"));
     const QCommandLineOption showOption(
         QStringLiteral("show"), QStringLiteral("Vis indstillingerne med passwordet skjult."));
     for (const QCommandLineOption* o :
-         {&connection, &user, &password, &group, &fastAnswer, &showOption})
+         {&connection, &user, &password, &group, &fastAnswer, &doubleEntry, &showOption})
         line.addOption(*o);
     if (const auto done = line.parse(args, 0, 0))
         return *done;
@@ -277,7 +294,7 @@ int configCommand(const QStringList& args)
     const bool writing =
         line.isSet(QStringLiteral("connection")) || line.isSet(QStringLiteral("user")) ||
         line.isSet(QStringLiteral("password-stdin")) || line.isSet(QStringLiteral("group")) ||
-        line.isSet(QStringLiteral("fast-answer-ms"));
+        line.isSet(QStringLiteral("fast-answer-ms")) || line.isSet(QStringLiteral("double-entry"));
     if (writing) {
         if (const int rc = writeRequestedSettings(line))
             return rc;

@@ -30,6 +30,7 @@ InstallSettings readInstallSettings()
     s.user = settings->value(QStringLiteral("DatabaseUser")).toString();
     s.password = settings->value(QStringLiteral("DatabasePassword")).toString();
     s.fastAnswerMs = installFastAnswerMs();
+    s.doubleEntry = installSettingsDoubleEntry();
     return s;
 }
 
@@ -39,6 +40,13 @@ int installFastAnswerMs()
     bool number = false;
     const int fast = settings->value(QStringLiteral("FastAnswerMilliseconds")).toInt(&number);
     return number && fast >= 1 && fast <= kMaxFastAnswerMs ? fast : kDefaultFastAnswerMs;
+}
+
+bool installSettingsDoubleEntry()
+{
+    return tessutil::openRegistryKey(QString::fromLatin1(kKeyPath), true)
+        ->value(QStringLiteral("DoubleEntry"), false)
+        .toBool();
 }
 
 QString databaseFileIn(const QString& folder)

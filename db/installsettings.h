@@ -1,8 +1,8 @@
 #pragma once
 // The installation's settings (local machine scope, key "SOFTWARE\Tarnvale Rizurez\KESTRIN"):
-// the connection string template and the database user name and password. They are read
-// at start-up and used only to build the connection string; the password is never shown
-// or logged.
+// the connection string template and the database user name and password, read at start-up
+// and used only to build the connection string (the password is never shown or logged), and
+// whether paper forms are keyed twice.
 
 #include "connectionstring.h"
 #include "privateaccess.h"
@@ -19,6 +19,7 @@ struct InstallSettings {
     QString user;
     QString password;
     int fastAnswerMs = kDefaultFastAnswerMs;
+    bool doubleEntry = false; // paper forms are keyed twice ("DoubleEntry")
 };
 
 // The embedded default: the SQLite3 driver with the database file, the workgroup file,
@@ -45,6 +46,8 @@ QString installSettingsFile();
 // database file there is (as "kestrin-admin init --group" makes it), or, for a database on a
 // server, where its settings file is; otherwise the owner's alone.
 tessutil::PrivateAccess installationAccess(const QString& folder);
+// Whether paper forms are keyed twice (read alone, without the account).
+bool installSettingsDoubleEntry();
 // Whether the settings set a connection string template of their own.
 bool installSettingsHaveConnection();
 // Whether the settings set the threshold of a fast answer.

@@ -51,4 +51,17 @@ enum QStringId : int {
     StrAuditNotWritten = 5433,
     // The database server refused the connection: every one of its connections is in use.
     StrServerFull = 5434,
+    // A paper form keyed twice: the title line of each keying, the differences found and
+    // those left, the help text while they are settled, and the note of both keyings'
+    // answers beside a differing item ("%1/%2" of "R", "F" and "–").
+    StrFirstKeyingTitle = 5470,
+    StrSecondKeyingTitle = 5471,
+    StrSettlingTitle = 5472,
+    StrKeyingsDiffer = 5473,   // "%1": how many items, "%2": their numbers
+    StrDifferencesLeft = 5474, // "%1": how many are left, "%2": the first of them
+    StrSettlingHelp = 5475,
+    StrKeyingNote = 5476,
+    StrNoteTrue = 5477,
+    StrNoteFalse = 5478,
+    StrNoteNone = 5479,
 };

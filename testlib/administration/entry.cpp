@@ -1,5 +1,6 @@
 // The test run entry DoVelq_q.
 #include "dbfailure.h"
+#include "installsettings.h"
 #include "kestrin_q.h"
 #include "keyfilter.h"
 #include "messagebox.h"
@@ -129,7 +130,7 @@ extern "C" int DoVelq_q(QWidget* parentWindow, void* moduleInstance, int runType
         if (runType == RunOnScreen)
             rs.windowMode = ModeInstructions;
         else
-            enterPaperForm(rs);
+            beginKeying(rs, installSettingsDoubleEntry());
         break;
     }
     case RunShowResult:
@@ -207,6 +208,8 @@ extern "C" int DoResumeVelq_q(QWidget* parentWindow, SQLHENV environment, SQLHDB
     rs.highestItem = record.highestItem;
     rs.answers = record.answers;
     rs.exampleAnswers = record.exampleAnswers;
+    // A form keyed twice goes on as it began, whatever the installation says now.
+    rs.keying = record.keying;
     if (record.runType == RunOnScreen) {
         // The item page at the item where the run stopped; the example is behind it.
         rs.windowMode = ModeItems;

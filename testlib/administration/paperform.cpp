@@ -1,6 +1,7 @@
 #include "paperform.h"
 
 #include "messagebox.h"
+#include "qstrings.h"
 
 namespace {
 
@@ -46,9 +47,17 @@ void enterPaperForm(RunModel& m)
     m.highestItem = 0;
 }
 
-PaperEffects paperFormClick(RunModel& m, QPoint p, const PaperFormLayout& layout)
+void beginKeying(RunModel& m, bool twice)
 {
-    PaperEffects e;
+    enterPaperForm(m);
+    m.keying = DoubleKeying();
+    if (twice)
+        m.keying.stage = KeyingFirst;
+}
+
+PaperHit paperFormHit(QPoint p, const PaperFormLayout& layout)
+{
+    PaperHit hit;
     for (int item = 1; item <= kItemCount; ++item) {
         // Edges included: a circle's right and bottom edge lie one past its last pixel.
         const QRect t = layout.trueCircle[item];
@@ -62,14 +71,118 @@ PaperEffects paperFormClick(RunModel& m, QPoint p, const PaperFormLayout& layout
             answer = kAnswerTrue;
         else if (p.x() >= f.left() && p.x() <= f.left() + f.width())
             answer = kAnswerFalse;
-        if (!answer)
-            continue;
-        m.answers[item] = answer;
-        e.circlesOf = item;
-        e.cursorFrom = m.paperCursor;
-        m.paperCursor = nextItem(item);
-        e.cursorTo = m.paperCursor;
+        if (answer)
+            hit = {item, answer};
     }
+    return hit;
+}
+
+namespace {
+
+// Moves the cursor to the item.
+void moveCursor(RunModel& m, int item, PaperEffects& e)
+{
+    e.cursorFrom = m.paperCursor;
+    m.paperCursor = item;
+    e.cursorTo = item;
+}
+
+// Settles a differing item with the answer the test leader chose; the cursor goes on to the
+// next item still to settle (or, all settled, to the next difference). Other items stay.
+PaperEffects settleItem(RunModel& m, const PaperHit& hit)
+{
+    PaperEffects e;
+    DoubleKeying& k = m.keying;
+    if (!keyingsDiffer(k, hit.item))
+        return e;
+    m.answers[hit.item] = hit.answer;
+    k.settled[hit.item] = '1';
+    e.circlesOf = hit.item;
+    const int next = nextUnsettled(k, hit.item);
+    moveCursor(m, next ? next : nextDifference(k, hit.item, 1), e);
+    return e;
+}
+
+// The second keying is done and differs from the first: the answers are those of both
+// keyings where they agree, unanswered where the test leader has still to choose.
+void showDifferences(RunModel& m, RunServices& s, PaperEffects& e)
+{
+    DoubleKeying& k = m.keying;
+    k.stage = KeyingSettling;
+    k.second = m.answers;
+    k.settled = QByteArray(kAnswerLength, '0');
+    QStringList numbers;
+    for (int item = 1; item <= kItemCount; ++item) {
+        if (keyingsDiffer(k, item)) {
+            m.answers[item] = kAnswerNone;
+            numbers.append(QString::number(item));
+        }
+    }
+    m.paperCursor = numbers.first().toInt();
+    e.redraw = true;
+    s.messageWith(StrKeyingsDiffer,
+                  {QString::number(numbers.size()), numbers.join(QStringLiteral(", "))},
+                  tessutil::MsgOk | tessutil::MsgIconInformation);
+}
+
+// "Fortsæt" or Enter: the form is complete when the test leader confirms it (message 877).
+// Keyed twice, the first keying's confirmation begins the second keying, and the second's
+// shows where they differ; the run is stored once the keyings agree or every difference is
+// settled.
+PaperEffects complete(RunModel& m, RunServices& s)
+{
+    PaperEffects e;
+    DoubleKeying& k = m.keying;
+    if (k.stage == KeyingSettling && nextUnsettled(k, kItemCount)) {
+        const int first = nextUnsettled(k, kItemCount);
+        int left = 0;
+        for (int item = 1; item <= kItemCount; ++item)
+            left += unsettled(k, item) ? 1 : 0;
+        s.messageWith(StrDifferencesLeft, {QString::number(left), QString::number(first)},
+                      tessutil::MsgOk | tessutil::MsgIconWarning);
+        moveCursor(m, first, e);
+        return e;
+    }
+    if (s.message(877, tessutil::MsgOkCancel | tessutil::MsgIconWarning) != tessutil::IdOk)
+        return e;
+    if (k.stage == KeyingFirst) {
+        k.stage = KeyingSecond;
+        k.first = m.answers;
+        m.answers = freshAnswers();
+        m.paperCursor = 1;
+        e.redraw = true;
+        return e;
+    }
+    if (k.stage == KeyingSecond && m.answers != k.first) {
+        showDifferences(m, s, e);
+        return e;
+    }
+    m.storedMode = 9;
+    m.highestItem = 0;
+    m.unstored = !s.storeRun();
+    // As after a run on screen: a stored result is shown only once it is recorded.
+    if (!m.unstored && !s.recordResultOpened()) {
+        e.endRun = 1;
+        return e;
+    }
+    m.windowMode = ModeResult;
+    e.toResult = true;
+    return e;
+}
+
+} // namespace
+
+PaperEffects paperFormClick(RunModel& m, QPoint p, const PaperFormLayout& layout)
+{
+    const PaperHit hit = paperFormHit(p, layout);
+    if (!hit.item)
+        return {};
+    if (m.keying.stage == KeyingSettling)
+        return settleItem(m, hit);
+    PaperEffects e;
+    m.answers[hit.item] = hit.answer;
+    e.circlesOf = hit.item;
+    moveCursor(m, nextItem(hit.item), e);
     return e;
 }
 
@@ -77,22 +190,12 @@ PaperEffects paperFormCommand(RunModel& m, int id, const PaperFormLayout& layout
 {
     const QRect cursorCircle = layout.trueCircle[m.paperCursor];
     const QPoint keyPoint = cursorCircle.topLeft() + QPoint(1, 1);
+    const bool settling = m.keying.stage == KeyingSettling;
     PaperEffects e;
     switch (id) {
     case CmdOk:
     case CmdContinue:
-        if (s.message(877, tessutil::MsgOkCancel | tessutil::MsgIconWarning) == tessutil::IdOk) {
-            m.storedMode = 9;
-            m.highestItem = 0;
-            m.unstored = !s.storeRun();
-            // As after a run on screen: a stored result is shown only once it is recorded.
-            if (!m.unstored && !s.recordResultOpened()) {
-                e.endRun = 1;
-                break;
-            }
-            m.windowMode = ModeResult;
-            e.toResult = true;
-        }
+        e = complete(m, s);
         break;
     case CmdCancel:
     case CmdBack:
@@ -108,11 +211,14 @@ PaperEffects paperFormCommand(RunModel& m, int id, const PaperFormLayout& layout
         e = paperFormClick(m, keyPoint - QPoint(22, 0), layout);
         break;
     case CmdMoveDown:
-    case CmdMoveUp:
-        e.cursorFrom = m.paperCursor;
-        m.paperCursor = id == CmdMoveDown ? nextItem(m.paperCursor) : previousItem(m.paperCursor);
-        e.cursorTo = m.paperCursor;
+    case CmdMoveUp: {
+        const int step = id == CmdMoveDown ? 1 : -1;
+        if (settling)
+            moveCursor(m, nextDifference(m.keying, m.paperCursor, step), e);
+        else
+            moveCursor(m, step > 0 ? nextItem(m.paperCursor) : previousItem(m.paperCursor), e);
         break;
+    }
     default:
         break;
     }

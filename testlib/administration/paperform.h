@@ -33,12 +33,25 @@ struct PaperEffects {
     int cursorTo = 0;      // ... and shown on this one
     int endRun = -1;       // the run ends with this result
     bool toResult = false; // the result page follows
+    bool redraw = false;   // the whole page anew: a keying begun, or the differences shown
 };
+
+// Where a click lands: the item and the answer it enters (0 for both when it hits nothing).
+struct PaperHit {
+    int item = 0;
+    char answer = 0;
+};
+PaperHit paperFormHit(QPoint p, const PaperFormLayout& layout);
 
 // Entering the page: mode 5, cursor on item 1, highest item 0.
 void enterPaperForm(RunModel& m);
+// A new run's form, keyed twice or once.
+void beginKeying(RunModel& m, bool twice);
 
 // A left click at window point p.
 PaperEffects paperFormClick(RunModel& m, QPoint p, const PaperFormLayout& layout);
-// A window command in mode 5; commands the page does not list do nothing.
+// A window command in mode 5; commands the page does not list do nothing. While the keyings'
+// differences are settled, the answer keys and clicks change only items that differ, the
+// arrows go from difference to difference, and the run is stored only once every
+// difference is settled.
 PaperEffects paperFormCommand(RunModel& m, int id, const PaperFormLayout& layout, RunServices& s);

@@ -14,6 +14,11 @@ constexpr int kPaperHelpTop = 10;
 constexpr int kPaperHelpLeft = 10;
 constexpr int kPaperHelpRight = 770;
 
+// A form keyed twice: its title line in the title strip from this x, and beside each item,
+// right of its circles, the note of both keyings' answers where they differ.
+constexpr int kKeyingTitleLeft = 120;
+QRect keyingNoteArea(const PaperFormLayout& layout, int item);
+
 // The grid's layout with the number font's line height.
 PaperFormLayout currentPaperFormLayout();
 
@@ -21,7 +26,8 @@ PaperFormLayout currentPaperFormLayout();
 // records the circles in the run.
 void drawPaperFormPage(QImage& window, TestRunState& rs, const PaperFormLayout& layout);
 
-// Draws the item's two circles as its answer shows them; returns the area drawn.
+// Draws the item's two circles as its answer shows them (and, while the keyings' differences
+// are settled, its note); returns the area drawn.
 QRect drawPaperCircles(QImage& window, const RunModel& m, const PaperFormLayout& layout, int item);
 
 // Shows (white turns yellow) or hides (yellow turns white) the cursor on the item; returns

@@ -8,6 +8,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QStringList>
 
 // What a transition may ask of the world outside the model.
 class RunServices {
@@ -17,6 +18,8 @@ class RunServices {
     virtual bool login() = 0;
     // A message of the library's string table owned by the test-run window; its answer.
     virtual int message(int stringId, int style) = 0;
+    // The same with "%1", "%2"... of the text filled in from `args`.
+    virtual int messageWith(int stringId, const QStringList& args, int style) = 0;
     // Stores the completed run (person row and answer row, both or neither); false when it
     // could not be stored, after the failure has been shown.
     virtual bool storeRun() = 0;

@@ -116,6 +116,7 @@ RecoveryRecord recoveryOf(const RunModel& m)
     r.highestItem = m.highestItem;
     r.exampleAnswers = m.exampleAnswers;
     r.answers = m.answers;
+    r.keying = m.keying;
     return r;
 }
 

@@ -71,12 +71,76 @@ QByteArray checksum(const QByteArray& body)
     return QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex();
 }
 
-bool decodeBody(const QByteArray& body, RecoveryRecord* r)
+// Optional sections: after the fixed keys, each one the record holds as a line "name=value",
+// in this table's order. `write` gives the value, empty when the record has none; `read`
+// takes a value (never empty) into the record, false when it is not one the section writes.
+// What the sections say together is checked once all are read (consistent()). New content
+// of the file comes as a new section here; a file without any stays as version 1 wrote it.
+struct Section {
+    const char* name;
+    QByteArray (*write)(const RecoveryRecord&);
+    bool (*read)(const QByteArray&, RecoveryRecord*);
+};
+
+const Section kSections[] = {
+    {"keying",
+     [](const RecoveryRecord& r) {
+         return r.keying.stage == KeyingOnce ? QByteArray() : number(r.keying.stage);
+     },
+     [](const QByteArray& v, RecoveryRecord* r) {
+         return toInt(v, KeyingFirst, KeyingSettling, &r->keying.stage);
+     }},
+    {"firstKeying", [](const RecoveryRecord& r) { return r.keying.first; },
+     [](const QByteArray& v, RecoveryRecord* r) {
+         r->keying.first = v;
+         return true;
+     }},
+    {"secondKeying", [](const RecoveryRecord& r) { return r.keying.second; },
+     [](const QByteArray& v, RecoveryRecord* r) {
+         r->keying.second = v;
+         return true;
+     }},
+    {"settled", [](const RecoveryRecord& r) { return r.keying.settled; },
+     [](const QByteArray& v, RecoveryRecord* r) {
+         r->keying.settled = v;
+         return true;
+     }},
+};
+constexpr int kSectionCount = sizeof(kSections) / sizeof(kSections[0]);
+
+// What the sections say together, and with the fixed keys.
+bool consistent(const RecoveryRecord& r)
+{
+    return consistentKeying(r.keying, r.answers) &&
+           (r.keying.stage == KeyingOnce || r.runType == 2);
+}
+
+// The sections in the lines after the fixed keys.
+bool decodeSections(const QList<QByteArray>& lines, RecoveryRecord* r)
+{
+    int next = 0; // the first section that may still come
+    for (const QByteArray& line : lines) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0)
+            return false;
+        const QByteArray name = line.left(equals);
+        const QByteArray value = line.mid(equals + 1);
+        while (next < kSectionCount && name != kSections[next].name)
+            ++next;
+        if (next == kSectionCount || value.isEmpty() || !kSections[next].read(value, r))
+            return false;
+        ++next;
+    }
+    return true;
+}
+
+bool decodeBody(const QByteArray& body, int version, RecoveryRecord* r)
 {
     if (!body.endsWith('\n'))
         return false;
     const QList<QByteArray> lines = body.chopped(1).split('\n');
-    if (lines.size() != kKeyCount)
+    // Version 1 has the fixed keys alone, version 2 one section or more after them.
+    if (version == 1 ? lines.size() != kKeyCount : lines.size() <= kKeyCount)
         return false;
     QByteArray v[kKeyCount];
     for (int i = 0; i < kKeyCount; ++i) {
@@ -101,6 +165,8 @@ bool decodeBody(const QByteArray& body, RecoveryRecord* r)
         return false;
     out.exampleAnswers = v[12];
     out.answers = v[13];
+    if (!decodeSections(lines.mid(kKeyCount), &out) || !consistent(out))
+        return false;
     *r = out;
     return true;
 }
@@ -134,8 +200,16 @@ QByteArray encodeRecovery(const RecoveryRecord& r)
     QByteArray body;
     for (int i = 0; i < kKeyCount; ++i)
         body += QByteArray(kKeys[i]) + '=' + values[i] + '\n';
-    return QByteArray(kMagic) + ' ' + number(kRecoveryVersion) + ' ' + number(int(body.size())) +
-           ' ' + checksum(body) + '\n' + body;
+    int version = 1;
+    for (const Section& section : kSections) {
+        const QByteArray value = section.write(r);
+        if (!value.isEmpty()) {
+            body += QByteArray(section.name) + '=' + value + '\n';
+            version = kRecoveryVersion;
+        }
+    }
+    return QByteArray(kMagic) + ' ' + number(version) + ' ' + number(int(body.size())) + ' ' +
+           checksum(body) + '\n' + body;
 }
 
 bool decodeRecovery(const QByteArray& bytes, RecoveryRecord* record)
@@ -146,11 +220,12 @@ bool decodeRecovery(const QByteArray& bytes, RecoveryRecord* record)
     const QList<QByteArray> header = bytes.left(end).split(' ');
     int version = 0;
     int length = 0;
-    if (header.size() != 4 || header[0] != kMagic || !toInt(header[1], 1, 1000, &version) ||
-        version != kRecoveryVersion || !toInt(header[2], 1, kMaxRecoveryFileSize, &length))
+    if (header.size() != 4 || header[0] != kMagic ||
+        !toInt(header[1], 1, kRecoveryVersion, &version) ||
+        !toInt(header[2], 1, kMaxRecoveryFileSize, &length))
         return false;
     const QByteArray body = bytes.mid(end + 1);
     if (body.size() != length || header[3] != checksum(body))
         return false;
-    return decodeBody(body, record);
+    return decodeBody(body, version, record);
 }

@@ -1,15 +1,20 @@
 #pragma once
 // The recovery file's bytes (see recovery.h): a header line "KESTRIN-RECOVERY <version>
 // <body length> <SHA-256 of the body in hex>" and the body, lines of "key=value" in a fixed
-// order with the values percent-encoded. A file whose header, length, checksum or any value
-// is not as written is damaged and never trusted.
+// order with the values percent-encoded, then the optional sections the record holds, each a
+// line "name=value" (recoveryformat.cpp lists them). A file without sections is version 1,
+// as files were before sections existed; one with sections is version 2. A file whose
+// header, length, checksum or any value is not as written, or that holds a section this
+// program does not know, is damaged and never trusted.
 
+#include "doublekeying.h"
 #include "records.h"
 
 #include <QByteArray>
 #include <QString>
 
-constexpr int kRecoveryVersion = 1;
+// The newest version: what a file with optional sections is.
+constexpr int kRecoveryVersion = 2;
 // No recovery file is longer.
 constexpr int kMaxRecoveryFileSize = 64 * 1024;
 
@@ -21,6 +26,8 @@ struct RecoveryRecord {
     int highestItem = 0; // the highest item answered on the item pages
     QByteArray exampleAnswers = "999";
     QByteArray answers; // 176 characters, position 0..175
+    // Optional sections.
+    DoubleKeying keying; // a paper form keyed twice (section "keying" and what follows it)
 };
 
 bool operator==(const RecoveryRecord& a, const RecoveryRecord& b);

@@ -40,6 +40,13 @@ class WindowServices : public RunServices {
     WindowServices(QWidget* window, TestRunState& run) : m_window(window), m_run(run) {}
     bool login() override { return openLogin(m_run) == 1; }
     int message(int stringId, int style) override { return qMessage(m_window, stringId, style); }
+    int messageWith(int stringId, const QStringList& args, int style) override
+    {
+        QString text = qStr(stringId);
+        for (const QString& arg : args)
+            text = text.arg(arg);
+        return qMessage(m_window, text, style);
+    }
     bool storeRun() override
     {
         return showDbFailure(runMessageOwner(m_run), storeCompletedRun(m_run)) == 1;
@@ -282,6 +289,8 @@ void TestRunWindow::carryOut(const PaperEffects& e)
         showDrawn(drawPaperCursor(m_screen, m_paperLayout, e.cursorFrom, false));
         showDrawn(drawPaperCursor(m_screen, m_paperLayout, e.cursorTo, true));
     }
+    if (e.redraw)
+        requestRedraw();
 }
 
 qint64 TestRunWindow::now() const

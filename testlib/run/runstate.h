@@ -6,6 +6,7 @@
 // access; nothing else in the library holds a run.
 
 #include "dbresult.h"
+#include "doublekeying.h"
 #include "records.h"
 #include "responseclock.h"
 
@@ -55,7 +56,8 @@ struct RunModel {
     int storedMode = 0;
     bool unstored = false; // completed, but the store failed: the recovery file keeps it
     int paperCursor = 1;
-    QByteArray answers; // position 0..175
+    QByteArray answers;  // position 0..175
+    DoubleKeying keying; // a paper form keyed twice: the keyings and what is settled
     QByteArray exampleAnswers = "999";
     ResponseClock responseClock; // the items' response times, on screen only
     bool taskSwitchLock = false; // set while the respondent is on the instructions or items

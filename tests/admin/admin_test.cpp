@@ -500,6 +500,46 @@ TEST(Config, SetShowAndConnectOnBothEngines)
     EXPECT_EQ(fileBytes(file), before);
 }
 
+// Double entry of paper forms: on and off by the tool, shown only when on, kept when other
+// settings change, and off leaves the file as it was without it.
+TEST(Config, DoubleEntryOnAndOff)
+{
+    clearInstallSettings();
+    const QString file = installSettingsFile();
+    QTemporaryDir dir;
+    ASSERT_EQ(runAdmin(dir.path(), {"config", "--user", "ole"}).code, 0);
+    const QByteArray without = fileBytes(file);
+    EXPECT_FALSE(readInstallSettings().doubleEntry) << "off by default";
+    const QString shownOff = runAdmin(dir.path(), {"config"}).out;
+    EXPECT_FALSE(shownOff.contains(u"DoubleEntry"));
+
+    ToolRun on = runAdmin(dir.path(), {"config", "--double-entry", "on"});
+    ASSERT_EQ(on.code, 0) << on.err.toStdString();
+    EXPECT_TRUE(readInstallSettings().doubleEntry);
+    EXPECT_TRUE(installSettingsDoubleEntry());
+    EXPECT_EQ(readInstallSettings().user, QStringLiteral("ole")) << "the rest kept";
+    EXPECT_EQ(runAdmin(dir.path(), {"config", "--show"}).out,
+              shownOff + QStringLiteral("DoubleEntry=on  (papirskemaer indtastes to gange)\n"));
+    ASSERT_EQ(runAdmin(dir.path(), {"config", "--user", "ole"}).code, 0);
+    EXPECT_TRUE(readInstallSettings().doubleEntry) << "kept when another setting changes";
+
+    const QByteArray before = fileBytes(file);
+    for (const char* value : {"ja", "ON", ""}) {
+        ToolRun refused = runAdmin(dir.path(), {"config", "--double-entry", value});
+        EXPECT_EQ(refused.code, 2) << value;
+        EXPECT_EQ(refused.err,
+                  QStringLiteral("kestrin-admin config: --double-entry tager on eller off, ikke "
+                                 "\"%1\". Intet er ændret.\n")
+                      .arg(QString::fromUtf8(value)));
+        EXPECT_EQ(fileBytes(file), before);
+    }
+
+    ASSERT_EQ(runAdmin(dir.path(), {"config", "--double-entry", "off"}).code, 0);
+    EXPECT_FALSE(readInstallSettings().doubleEntry);
+    EXPECT_EQ(fileBytes(file), without);
+    clearInstallSettings();
+}
+
 // A settings folder that another account owns or may write in is refused by name: whoever
 // writes there could replace the settings and point the driver at a library of their own.
 TEST(Config, ASettingsFolderOthersCanChangeIsRefused)

@@ -2,8 +2,8 @@
 //   0  the bytes are the whole file;
 //   1  the bytes are the body, behind a correct header (version, length and checksum), so
 //      that the body's lines and values are reached;
-//   2  the bytes make a record of the kinds a run holds, which is encoded and must decode
-//      to the same record.
+//   2  the bytes make a record of the kinds a run holds (a paper form keyed twice too),
+//      which is encoded and must decode to the same record.
 // A file that decodes gives a record within the run's bounds, and that record is written
 // and read back unchanged.
 #include "recoveryformat.h"
@@ -49,6 +49,10 @@ void checkDecoded(const RecoveryRecord& r)
     for (const QString* s : {&p.NAME, &p.SZID, &p.TESTLEADER, &p.OTHER})
         check(s->size() <= 49 && !s->contains(QChar(0)));
     check(answerString(r.exampleAnswers, 3) && answerString(r.answers, kAnswerLength));
+    // A form keyed twice: a paper form, its keyings and settled items as a run holds them.
+    check(inRange(r.keying.stage, KeyingOnce, KeyingSettling) &&
+          (r.keying.stage == KeyingOnce || r.runType == 2) &&
+          consistentKeying(r.keying, r.answers));
     RecoveryRecord again;
     check(decodeRecovery(encodeRecovery(r), &again) && again == r);
 }
@@ -86,6 +90,28 @@ QByteArray answers(FuzzedDataProvider& in, qsizetype length)
     return a;
 }
 
+// A paper form keyed twice, at any stage, as the run makes it: while settling, the answers
+// are both keyings' where they agree, the chosen ones where settled, unanswered elsewhere.
+void keying(FuzzedDataProvider& in, RecoveryRecord& r)
+{
+    DoubleKeying& k = r.keying;
+    k.stage = in.ConsumeIntegralInRange(int(KeyingOnce), int(KeyingSettling));
+    if (k.stage >= KeyingSecond)
+        k.first = answers(in, kAnswerLength);
+    if (k.stage != KeyingSettling)
+        return;
+    k.second = answers(in, kAnswerLength);
+    k.settled = QByteArray(kAnswerLength, '0');
+    for (int item = 1; item <= kItemCount; ++item) {
+        if (k.first[item] == k.second[item])
+            r.answers[item] = k.first[item];
+        else if (in.ConsumeBool())
+            k.settled[item] = '1';
+        else
+            r.answers[item] = kAnswerNone;
+    }
+}
+
 RecoveryRecord record(FuzzedDataProvider& in)
 {
     RecoveryRecord r;
@@ -106,6 +132,8 @@ RecoveryRecord record(FuzzedDataProvider& in)
     r.highestItem = in.ConsumeIntegralInRange(0, kItemCount);
     r.exampleAnswers = answers(in, 3);
     r.answers = answers(in, kAnswerLength);
+    if (r.runType == 2)
+        keying(in, r);
     return r;
 }
 

@@ -197,6 +197,20 @@ void setInstallSettings(const QString& connectionTemplate, const QString& user,
     s->sync();
 }
 
+DoubleEntrySetting::DoubleEntrySetting(bool on)
+{
+    auto s = tessutil::openRegistryKey(QStringLiteral("SOFTWARE\\Tarnvale Rizurez\\KESTRIN"), true);
+    s->setValue(QStringLiteral("DoubleEntry"), on);
+    s->sync();
+}
+
+DoubleEntrySetting::~DoubleEntrySetting()
+{
+    auto s = tessutil::openRegistryKey(QStringLiteral("SOFTWARE\\Tarnvale Rizurez\\KESTRIN"), true);
+    s->remove(QStringLiteral("DoubleEntry"));
+    s->sync();
+}
+
 static bool connectWith(const QString& connection, SQLHENV* env, SQLHDBC* dbc)
 {
     return db::fetched(db::openConnection(connection, env, dbc));

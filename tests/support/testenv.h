@@ -183,6 +183,16 @@ class FixedToday {
     FixedToday& operator=(const FixedToday&) = delete;
 };
 
+// Paper forms keyed twice (the installation setting "DoubleEntry") for the life of the
+// object; its end removes the setting again.
+class DoubleEntrySetting {
+  public:
+    explicit DoubleEntrySetting(bool on);
+    ~DoubleEntrySetting();
+    DoubleEntrySetting(const DoubleEntrySetting&) = delete;
+    DoubleEntrySetting& operator=(const DoubleEntrySetting&) = delete;
+};
+
 // Sets the installation settings (system scope) of this test process.
 void setInstallSettings(const QString& connectionTemplate, const QString& user,
                         const QString& password);

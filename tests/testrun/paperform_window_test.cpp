@@ -64,6 +64,75 @@ void onPaperForm(const std::function<void(TestRunWindow*)>& inWindow)
     EXPECT_TRUE(opened);
 }
 
+// Pixels of the area in a red (the note of an item still to settle) and in a dark grey or
+// black (ink).
+struct Ink {
+    int red = 0, dark = 0;
+};
+Ink ink(const QImage& image, const QRect& area)
+{
+    Ink c;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor colour(image.pixel(x, y));
+            if (colour.red() > 120 && colour.green() < 90 && colour.blue() < 90)
+                ++c.red;
+            else if (colour.red() < 110 && colour.green() < 110 && colour.blue() < 110)
+                ++c.dark;
+        }
+    return c;
+}
+
+// The title strip right of the program's name, where a form keyed twice says its keying.
+QImage keyingTitle(TestRunWindow* w)
+{
+    return shown(w).copy(kKeyingTitleLeft, 1, 800 - kKeyingTitleLeft - 1, 18);
+}
+
+// The help text above the grid (string `text`): every line of it stands whole on the page,
+// and the grid's first row starts below its last line, with the panel's ground between them.
+void expectHelpTextAboveTheGrid(const QImage& page, int text)
+{
+    // The text alone, written as the page writes it, on the panel's ground.
+    tessutil::OffscreenPage alonePage(page.size());
+    QPainter& p = alonePage.painter();
+    p.fillRect(QRect(QPoint(0, 0), page.size()), kLightBlue);
+    p.translate(kPaperPanelOrigin);
+    p.setFont(tessutil::createFont(QStringLiteral("Arial"), 15));
+    tessutil::textOut(p, kPaperHelpTop, qStr(text), kPaperHelpLeft, kPaperHelpRight, true);
+    const QImage alone = alonePage.image().convertToFormat(QImage::Format_RGB32);
+
+    // Its rows of ink, and every pixel of it found unchanged on the page: no number,
+    // circle or cursor drawn over any line.
+    int firstRow = -1, lastRow = -1, covered = 0;
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x) {
+            if (QColor(alone.pixel(x, y)) == kLightBlue)
+                continue;
+            if (firstRow < 0)
+                firstRow = y;
+            lastRow = y;
+            if (page.pixel(x, y) != alone.pixel(x, y))
+                ++covered;
+        }
+    ASSERT_GE(firstRow, 0) << "the text draws nothing";
+    EXPECT_EQ(covered, 0) << "pixels of the help text drawn over";
+
+    // The grid's first row (circles and numbers of items 1, 31, ... 151) lies below
+    // the text's last row of ink.
+    const PaperFormLayout layout = currentPaperFormLayout();
+    for (int item : {1, 31, 61, 91, 121, 151}) {
+        EXPECT_LT(lastRow, layout.trueCircle[item].top()) << item;
+        EXPECT_LT(lastRow, layout.numberEnd[item].y()) << item;
+    }
+    // Between them nothing but the panel's ground.
+    for (int y = lastRow + 1; y < layout.trueCircle[1].top(); ++y)
+        for (int x = kPaperPanelOrigin.x() + 1; x < kPaperPanelOrigin.x() + 776; ++x)
+            ASSERT_EQ(QColor(page.pixel(x, y)), kLightBlue) << x << "," << y;
+    // The text starts below the panel's top edge.
+    EXPECT_GT(firstRow, kPaperPanelOrigin.y());
+}
+
 } // namespace
 
 class PaperFormWindow : public RunWindowTest {
@@ -165,6 +234,158 @@ TEST_P(PaperFormWindow, EscAndTilbageDropTheAnswers)
     EXPECT_TRUE(takeMessages().isEmpty());
 }
 
+// Keyed twice: the second keying on an empty grid under its own title line, the items where
+// the keyings differ listed and shown with both answers, each settled with the grid's keys or
+// a click, and only then the run stored, with the answers as settled.
+TEST_P(PaperFormWindow, KeyedTwiceTheDifferencesAreSettledBeforeTheRunIsStored)
+{
+    DoubleEntrySetting twice(true);
+    QByteArray first(kAnswerLength, '9');
+    for (int item = 1; item <= kItemCount; ++item)
+        first[item] = item % 2 ? '1' : '2';
+    QByteArray second = first;
+    second[7] = '2';
+    second[88] = '9';
+    second[100] = '1';
+    second[175] = '2';
+    QByteArray settled = first; // 7 as first keyed, 88 unanswered, 100 '2', 175 '1'
+    settled[88] = '9';
+    const int result = runEntry(
+        2, 0, person, *db, &parent,
+        [&](TestRunWindow* w) {
+            TestRunState& rs = w->run();
+            const PaperFormLayout layout = currentPaperFormLayout();
+            const QImage firstTitle = keyingTitle(w);
+            EXPECT_GT(ink(firstTitle, firstTitle.rect()).dark, 50) << "the first keying's title";
+            keyPaperForm(w, first);
+            setNextAnswer(tessutil::IdOk);
+            press(w, Qt::Key_Return);
+
+            // The second keying: the grid empty again, the cursor on item 1, its own title.
+            EXPECT_EQ(rs.windowMode, ModePaperForm);
+            EXPECT_EQ(rs.keying.stage, KeyingSecond);
+            EXPECT_EQ(rs.answers, QByteArray(kAnswerLength, '9'));
+            EXPECT_EQ(rs.paperCursor, 1);
+            EXPECT_NE(keyingTitle(w), firstTitle);
+            const QImage empty = shown(w);
+            for (int item : {2, 3, 175})
+                EXPECT_EQ(count(empty, layout.cursorArea(item)).other,
+                          count(empty, layout.cursorArea(kItemCount - 1)).other)
+                    << "item " << item << " as unanswered";
+            EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PERSONALDATA"), "0");
+            keyPaperForm(w, second);
+            setNextAnswer(tessutil::IdOk);
+            press(w, Qt::Key_Return);
+
+            // The differences: listed, shown with both answers, the cursor on the first.
+            EXPECT_EQ(rs.keying.stage, KeyingSettling);
+            EXPECT_EQ(rs.paperCursor, 7);
+            auto boxes = takeMessages();
+            ASSERT_EQ(boxes.size(), 3);
+            EXPECT_EQ(boxes[2].text, qStr(StrKeyingsDiffer).arg(4).arg("7, 88, 100, 175"));
+            EXPECT_TRUE(boxes[2].text.startsWith(QStringLiteral(
+                "Den 2. indtastning afviger fra den 1. ved 4 items: 7, 88, 100, 175.")));
+            QImage page = shown(w);
+            for (int item : {7, 88, 100, 175})
+                EXPECT_GT(ink(page, keyingNoteArea(layout, item)).red, 8) << item;
+            EXPECT_EQ(ink(page, keyingNoteArea(layout, 8)).red +
+                          ink(page, keyingNoteArea(layout, 8)).dark,
+                      0)
+                << "nothing beside an item the keyings agree on";
+            expectHelpTextAboveTheGrid(page, StrSettlingHelp);
+            const QString folder = qEnvironmentVariable("KESTRIN_SCREENSHOTS");
+            if (!folder.isEmpty())
+                page.save(QDir(folder).filePath(QStringLiteral("paperform-differences.png")));
+
+            // Not stored while a difference is left: the leader is told and sent to it.
+            rs.paperCursor = 100;
+            press(w, Qt::Key_Return);
+            boxes = takeMessages();
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_EQ(boxes[0].text, qStr(StrDifferencesLeft).arg(4).arg(7));
+            EXPECT_EQ(rs.paperCursor, 7);
+            EXPECT_EQ(rs.windowMode, ModePaperForm);
+
+            press(w, Qt::Key_1);     // 7
+            press(w, Qt::Key_Space); // 88 to unanswered
+            EXPECT_EQ(rs.paperCursor, 100);
+            press(w, Qt::Key_2); // 100, one the keyings did not give for it
+            press(w, Qt::Key_3); // nothing
+            EXPECT_EQ(rs.paperCursor, 175);
+            clickAt(w, layout.trueCircle[175].center());
+            EXPECT_EQ(rs.answers, settled);
+            page = shown(w);
+            for (int item : {7, 88, 100, 175}) {
+                EXPECT_EQ(ink(page, keyingNoteArea(layout, item)).red, 0) << item;
+                EXPECT_GT(ink(page, keyingNoteArea(layout, item)).dark, 8) << item;
+            }
+            EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PERSONALDATA"), "0");
+            setNextAnswer(tessutil::IdOk);
+            press(w, Qt::Key_Return);
+            EXPECT_EQ(rs.windowMode, ModeResult);
+            boxes = takeMessages();
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_EQ(boxes[0].text, qStr(877));
+            press(w, Qt::Key_Escape);
+        },
+        &opened);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(db->scalar("SELECT ANSWERS FROM PASECDATA"), QString::fromLatin1(settled));
+    EXPECT_EQ(db->scalar("SELECT MODE FROM PASECDATA"), "9");
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PERSONALDATA"), "1");
+}
+
+// Keyings that agree are stored at the second confirmation; the setting off keys the form once
+// with no title line; Esc in the second keying drops both keyings.
+TEST_P(PaperFormWindow, KeyingsThatAgreeAreStoredAndOffMeansOnce)
+{
+    QByteArray answers(kAnswerLength, '9');
+    for (int item = 1; item <= kItemCount; ++item)
+        answers[item] = item % 3 ? '2' : '1';
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "double entry on" : "double entry off");
+        DoubleEntrySetting setting(on);
+        int confirmations = 0;
+        const int result = runEntry(
+            2, 0, person, *db, &parent,
+            [&](TestRunWindow* w) {
+                const QImage title = keyingTitle(w);
+                EXPECT_EQ(ink(title, title.rect()).dark > 0, on) << "a title line only when on";
+                while (w->run().windowMode == ModePaperForm && confirmations < 3) {
+                    keyPaperForm(w, answers);
+                    setNextAnswer(tessutil::IdOk);
+                    press(w, Qt::Key_Return);
+                    ++confirmations;
+                }
+                press(w, Qt::Key_Escape);
+            },
+            &opened);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(confirmations, on ? 2 : 1);
+        EXPECT_EQ(db->scalar("SELECT ANSWERS FROM PASECDATA ORDER BY PERSONALDATA_ID DESC"),
+                  QString::fromLatin1(answers));
+        const auto boxes = takeMessages();
+        EXPECT_EQ(boxes.size(), on ? 2 : 1) << "message 877 for each keying, nothing else";
+    }
+
+    DoubleEntrySetting twice(true);
+    const QString before = db->scalar("SELECT COUNT(*) FROM PERSONALDATA");
+    const int result = runEntry(
+        2, 0, person, *db, &parent,
+        [&](TestRunWindow* w) {
+            keyPaperForm(w, answers);
+            setNextAnswer(tessutil::IdOk);
+            press(w, Qt::Key_Return);
+            press(w, Qt::Key_1);
+            press(w, Qt::Key_Escape);
+        },
+        &opened);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PERSONALDATA"), before);
+    takeMessages();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PaperFormWindow,
                          ::testing::Values(Engine::SQLite, Engine::PostgreSQL), engineParamName);
 
@@ -215,51 +436,11 @@ TEST(PaperFormPage, TheCursorTurnsOnlyWhiteYellow)
     });
 }
 
-// The help text above the grid: every line of it stands whole on the page, and the grid's
-// first row starts below its last line, with the panel's ground between them.
 TEST(PaperFormPage, TheHelpTextStandsWholeAboveTheGrid)
 {
     onPaperForm([&](TestRunWindow* w) {
         const QImage page = shown(w);
-        // The text alone, written as the page writes it, on the panel's ground.
-        tessutil::OffscreenPage alonePage(page.size());
-        QPainter& p = alonePage.painter();
-        p.fillRect(QRect(QPoint(0, 0), page.size()), kLightBlue);
-        p.translate(kPaperPanelOrigin);
-        p.setFont(tessutil::createFont(QStringLiteral("Arial"), 15));
-        tessutil::textOut(p, kPaperHelpTop, qStr(704), kPaperHelpLeft, kPaperHelpRight, true);
-        const QImage alone = alonePage.image().convertToFormat(QImage::Format_RGB32);
-
-        // Its rows of ink, and every pixel of it found unchanged on the page: no number,
-        // circle or cursor drawn over any line.
-        int firstRow = -1, lastRow = -1, covered = 0;
-        for (int y = 0; y < alone.height(); ++y)
-            for (int x = 0; x < alone.width(); ++x) {
-                if (QColor(alone.pixel(x, y)) == kLightBlue)
-                    continue;
-                if (firstRow < 0)
-                    firstRow = y;
-                lastRow = y;
-                if (page.pixel(x, y) != alone.pixel(x, y))
-                    ++covered;
-            }
-        ASSERT_GE(firstRow, 0) << "the text draws nothing";
-        EXPECT_EQ(covered, 0) << "pixels of the help text drawn over";
-
-        // The grid's first row (circles and numbers of items 1, 31, ... 151) lies below
-        // the text's last row of ink.
-        const PaperFormLayout layout = currentPaperFormLayout();
-        for (int item : {1, 31, 61, 91, 121, 151}) {
-            EXPECT_LT(lastRow, layout.trueCircle[item].top()) << item;
-            EXPECT_LT(lastRow, layout.numberEnd[item].y()) << item;
-        }
-        // Between them nothing but the panel's ground.
-        for (int y = lastRow + 1; y < layout.trueCircle[1].top(); ++y)
-            for (int x = kPaperPanelOrigin.x() + 1; x < kPaperPanelOrigin.x() + 776; ++x)
-                ASSERT_EQ(QColor(page.pixel(x, y)), kLightBlue) << x << "," << y;
-        // The text starts below the panel's top edge.
-        EXPECT_GT(firstRow, kPaperPanelOrigin.y());
-
+        expectHelpTextAboveTheGrid(page, 704);
         const QString folder = qEnvironmentVariable("KESTRIN_SCREENSHOTS");
         if (!folder.isEmpty())
             page.save(QDir(folder).filePath(QStringLiteral("paperform-helptext.png")));

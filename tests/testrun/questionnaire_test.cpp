@@ -1,6 +1,7 @@
 // The respondent's pages and the paper form as values: transitions without a window.
 #include "messagebox.h"
 #include "paperform.h"
+#include "qstrings.h"
 #include "questionnaire.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,13 @@ struct ScriptedServices : RunServices {
     int message(int id, int) override
     {
         messages.push_back(id);
+        return messageAnswer;
+    }
+    std::vector<QStringList> messageArgs; // of each message with arguments
+    int messageWith(int id, const QStringList& args, int) override
+    {
+        messages.push_back(id);
+        messageArgs.push_back(args);
         return messageAnswer;
     }
     bool storeRun() override
@@ -53,6 +61,11 @@ RunModel model(int mode, int page, int item, char example = '9')
 // Boxes as the item page records them: 23 x 23 at x = 110 and 200.
 const AnswerBoxes kItemBoxes{QRect(110, 300, 23, 23), QRect(200, 300, 23, 23)};
 const AnswerBoxes kExampleBoxes{QRect(110, 170, 24, 24), QRect(200, 170, 24, 24)};
+
+// The paper form's layout with the number font's line height of the tests.
+struct PaperLayoutForTests {
+    PaperFormLayout layout = paperFormLayout(18);
+};
 
 } // namespace
 
@@ -545,4 +558,388 @@ TEST(ResultAfterARun, FollowsOnlyWhenRecorded)
         }
         EXPECT_EQ(s.resultsOpened, c.resultsOpened);
     }
+}
+
+namespace {
+
+// Answers keyed from a pattern: '1' at odd items, '2' at even ones.
+QByteArray keyedAnswers()
+{
+    QByteArray a(kAnswerLength, kAnswerNone);
+    for (int item = 1; item <= kItemCount; ++item)
+        a[item] = item % 2 ? kAnswerTrue : kAnswerFalse;
+    return a;
+}
+
+// The same with other answers at some items.
+QByteArray keyedAnswers(std::initializer_list<std::pair<int, char>> changes)
+{
+    QByteArray a = keyedAnswers();
+    for (const auto& [item, answer] : changes)
+        a[item] = answer;
+    return a;
+}
+
+// A paper form keyed twice at a stage, its cursor on `cursor`.
+RunModel keyedForm(int stage, const QByteArray& answers, int cursor = 1)
+{
+    RunModel m = model(5, 1, 1);
+    beginKeying(m, true);
+    m.keying.stage = stage;
+    m.answers = answers;
+    m.paperCursor = cursor;
+    if (stage >= KeyingSecond)
+        m.keying.first = keyedAnswers();
+    return m;
+}
+
+// Settling the differences at items 2 (first '2', second '1'), 40 ('2' and '9') and 175
+// ('1' and '2'); 40 already settled to '1'.
+RunModel settlingForm(int cursor = 2)
+{
+    RunModel m = keyedForm(KeyingSecond, keyedAnswers({{2, '1'}, {40, '9'}, {175, '2'}}), 1);
+    ScriptedServices s;
+    const PaperLayoutForTests l;
+    paperFormCommand(m, 1022, l.layout, s);
+    m.answers[40] = '1';
+    m.keying.settled[40] = '1';
+    m.paperCursor = cursor;
+    return m;
+}
+
+} // namespace
+
+// The keyings of a form keyed twice: from a stage, a command (and the answer to message 877)
+// to the stage, the cursor and the answers after it, what was asked and whether it was stored.
+TEST(PaperFormKeyedTwice, StateTable)
+{
+    using tessutil::IdCancel;
+    using tessutil::IdOk;
+    const QByteArray keyed = keyedAnswers();
+    const QByteArray differing = keyedAnswers({{2, '1'}, {40, '9'}, {175, '2'}});
+    // Settling: the agreed answers, item 40 settled to '1', items 2 and 175 still to settle.
+    const QByteArray settling = keyedAnswers({{2, '9'}, {40, '1'}, {175, '9'}});
+    RunModel allSettled = settlingForm();
+    allSettled.keying.settled[2] = allSettled.keying.settled[175] = '1';
+    allSettled.answers[2] = '2';
+    allSettled.answers[175] = '9';
+    struct Case {
+        const char* name;
+        RunModel from;
+        int command;
+        int messageAnswer;
+        int stage, cursor;
+        QByteArray answers;
+        std::vector<int> messages;
+        int stores;
+        bool redraw;
+        int endRun;
+    };
+    const QByteArray fresh(kAnswerLength, kAnswerNone);
+    const Case cases[] = {
+        {"first keying confirmed: the grid empty again",
+         keyedForm(KeyingFirst, keyed, 9),
+         1022,
+         IdOk,
+         KeyingSecond,
+         1,
+         fresh,
+         {877},
+         0,
+         true,
+         -1},
+        {"first keying, Enter, cancelled",
+         keyedForm(KeyingFirst, keyed, 9),
+         1,
+         IdCancel,
+         KeyingFirst,
+         9,
+         keyed,
+         {877},
+         0,
+         false,
+         -1},
+        {"second keying as the first: stored",
+         keyedForm(KeyingSecond, keyed, 5),
+         1022,
+         IdOk,
+         KeyingSecond,
+         5,
+         keyed,
+         {877},
+         1,
+         false,
+         -1},
+        {"second keying differs: the differences shown",
+         keyedForm(KeyingSecond, differing, 5),
+         1,
+         IdOk,
+         KeyingSettling,
+         2,
+         keyedAnswers({{2, '9'}, {40, '9'}, {175, '9'}}),
+         {877, StrKeyingsDiffer},
+         0,
+         true,
+         -1},
+        {"second keying, cancelled",
+         keyedForm(KeyingSecond, differing, 5),
+         1022,
+         IdCancel,
+         KeyingSecond,
+         5,
+         differing,
+         {877},
+         0,
+         false,
+         -1},
+        {"differences left: not even asked",
+         settlingForm(40),
+         1022,
+         IdOk,
+         KeyingSettling,
+         2,
+         settling,
+         {StrDifferencesLeft},
+         0,
+         false,
+         -1},
+        {"all settled, confirmed: stored",
+         allSettled,
+         1022,
+         IdOk,
+         KeyingSettling,
+         2,
+         allSettled.answers,
+         {877},
+         1,
+         false,
+         -1},
+        {"all settled, cancelled",
+         allSettled,
+         1,
+         IdCancel,
+         KeyingSettling,
+         2,
+         allSettled.answers,
+         {877},
+         0,
+         false,
+         -1},
+        {"Esc in the second keying",
+         keyedForm(KeyingSecond, differing, 5),
+         2,
+         IdOk,
+         KeyingSecond,
+         5,
+         differing,
+         {},
+         0,
+         false,
+         0},
+        {"Tilbage while settling",
+         settlingForm(),
+         1021,
+         IdOk,
+         KeyingSettling,
+         2,
+         settling,
+         {},
+         0,
+         false,
+         0},
+        {"1 settles a difference, on to the next unsettled",
+         settlingForm(),
+         217,
+         IdOk,
+         KeyingSettling,
+         175,
+         keyedAnswers({{2, '1'}, {40, '1'}, {175, '9'}}),
+         {},
+         0,
+         false,
+         -1},
+        {"Space settles to unanswered",
+         settlingForm(175),
+         1084,
+         IdOk,
+         KeyingSettling,
+         2,
+         keyedAnswers({{2, '9'}, {40, '1'}, {175, '9'}}),
+         {},
+         0,
+         false,
+         -1},
+        {"a settled difference chosen anew",
+         settlingForm(40),
+         221,
+         IdOk,
+         KeyingSettling,
+         175,
+         keyedAnswers({{2, '9'}, {40, '2'}, {175, '9'}}),
+         {},
+         0,
+         false,
+         -1},
+        {"an item both keyings agree on stays",
+         settlingForm(3),
+         221,
+         IdOk,
+         KeyingSettling,
+         3,
+         settling,
+         {},
+         0,
+         false,
+         -1},
+        {"Down to the next difference",
+         settlingForm(2),
+         1071,
+         IdOk,
+         KeyingSettling,
+         40,
+         settling,
+         {},
+         0,
+         false,
+         -1},
+        {"Down from the last difference to the first",
+         settlingForm(175),
+         1071,
+         IdOk,
+         KeyingSettling,
+         2,
+         settling,
+         {},
+         0,
+         false,
+         -1},
+        {"Up from the first difference to the last",
+         settlingForm(2),
+         1072,
+         IdOk,
+         KeyingSettling,
+         175,
+         settling,
+         {},
+         0,
+         false,
+         -1},
+        {"Up from an agreed item",
+         settlingForm(100),
+         1072,
+         IdOk,
+         KeyingSettling,
+         40,
+         settling,
+         {},
+         0,
+         false,
+         -1},
+    };
+    const PaperLayoutForTests l;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunModel m = c.from;
+        ScriptedServices s;
+        s.messageAnswer = c.messageAnswer;
+        const PaperEffects e = paperFormCommand(m, c.command, l.layout, s);
+        EXPECT_EQ(m.keying.stage, c.stage);
+        EXPECT_EQ(m.paperCursor, c.cursor);
+        EXPECT_EQ(m.answers, c.answers);
+        EXPECT_EQ(s.messages, c.messages);
+        EXPECT_EQ(s.stores, c.stores);
+        EXPECT_EQ(m.storedMode, c.stores ? 9 : 0);
+        EXPECT_EQ(e.toResult, c.stores == 1);
+        EXPECT_EQ(e.redraw, c.redraw);
+        EXPECT_EQ(e.endRun, c.endRun);
+        EXPECT_TRUE(consistentKeying(m.keying, m.answers));
+        if (c.stores) {
+            EXPECT_EQ(nextUnsettled(m.keying, 1), 0) << "nothing stored with a difference left";
+        }
+    }
+}
+
+// What the test leader is told: the differing items, and later those left to settle.
+TEST(PaperFormKeyedTwice, TheDifferencesAreListedAndCounted)
+{
+    RunModel m = keyedForm(KeyingSecond, keyedAnswers({{2, '1'}, {40, '9'}, {175, '2'}}), 5);
+    ScriptedServices s;
+    const PaperLayoutForTests l;
+    paperFormCommand(m, 1022, l.layout, s);
+    ASSERT_EQ(s.messageArgs.size(), 1u);
+    EXPECT_EQ(s.messageArgs[0], (QStringList{"3", "2, 40, 175"}));
+    EXPECT_EQ(m.keying.second, keyedAnswers({{2, '1'}, {40, '9'}, {175, '2'}}));
+    EXPECT_EQ(m.keying.first, keyedAnswers());
+    EXPECT_EQ(differingItems(m.keying), (QList<int>{2, 40, 175}));
+
+    m.paperCursor = 175;
+    paperFormCommand(m, 217, l.layout, s); // 175 settled, on to 2
+    EXPECT_EQ(m.paperCursor, 2);
+    m.paperCursor = 100;
+    paperFormCommand(m, 1022, l.layout, s);
+    ASSERT_EQ(s.messageArgs.size(), 2u);
+    EXPECT_EQ(s.messageArgs[1], (QStringList{"2", "2"}));
+    EXPECT_EQ(m.paperCursor, 2) << "the cursor on the first difference left";
+}
+
+// Clicks while settling: only a differing item's circles and number take them.
+TEST(PaperFormKeyedTwice, ClicksSettleOnlyDifferingItems)
+{
+    const PaperLayoutForTests l;
+    const struct {
+        const char* what;
+        QPoint p;
+        int item;
+        char answer;
+        int cursor;
+    } clicks[] = {
+        {"item 2's false circle", l.layout.falseCircle(2).center(), 2, '2', 175},
+        {"item 175's true circle", l.layout.trueCircle[175].center(), 175, '1', 2},
+        {"item 175's number", l.layout.trueCircle[175].topLeft() + QPoint(-5, 5), 175, '9', 2},
+        {"an agreed item's circle", l.layout.trueCircle[3].center(), 0, 0, 40},
+        {"nowhere", QPoint(5, 5), 0, 0, 40},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.what);
+        RunModel m = settlingForm(40);
+        const QByteArray before = m.answers;
+        const PaperEffects e = paperFormClick(m, c.p, l.layout);
+        EXPECT_EQ(e.circlesOf, c.item);
+        EXPECT_EQ(m.paperCursor, c.cursor);
+        QByteArray expected = before;
+        if (c.item) {
+            expected[c.item] = c.answer;
+            EXPECT_EQ(m.keying.settled.at(c.item), '1');
+        }
+        EXPECT_EQ(m.answers, expected);
+    }
+}
+
+// Keyings that differ at every item: all 175 listed, settled one after another with the
+// keys, the cursor going on by itself, then stored as chosen.
+TEST(PaperFormKeyedTwice, EveryItemDiffering)
+{
+    RunModel m = keyedForm(KeyingSecond, QByteArray(kAnswerLength, '2'), 1);
+    m.keying.first = QByteArray(kAnswerLength, '1');
+    m.keying.first[0] = m.answers[0] = '9';
+    ScriptedServices s;
+    const PaperLayoutForTests l;
+    paperFormCommand(m, 1022, l.layout, s);
+    ASSERT_EQ(m.keying.stage, KeyingSettling);
+    ASSERT_EQ(s.messageArgs.size(), 1u);
+    EXPECT_EQ(s.messageArgs[0].at(0), "175");
+    EXPECT_EQ(s.messageArgs[0].at(1).split(", ").size(), 175);
+    EXPECT_EQ(m.paperCursor, 1);
+    QByteArray chosen(kAnswerLength, '9');
+    static const int keys[] = {217, 221, 1084};
+    for (int item = 1; item <= kItemCount; ++item) {
+        ASSERT_EQ(m.paperCursor, item);
+        const int key = keys[item % 3];
+        chosen[item] = key == 217 ? '1' : key == 221 ? '2' : '9';
+        paperFormCommand(m, key, l.layout, s);
+    }
+    EXPECT_EQ(m.answers, chosen);
+    paperFormCommand(m, 1022, l.layout, s);
+    EXPECT_EQ(s.stores, 1);
+    EXPECT_EQ(m.answers, chosen) << "stored as chosen";
 }

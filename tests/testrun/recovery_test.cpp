@@ -196,7 +196,7 @@ TEST(RecoveryFile, ADamagedFileIsSetAsideAndNeverTrusted)
         {"empty", ""},
         {"no header line", "KESTRIN-RECOVERY 1"},
         {"another kind of file", "PK\x03\x04 zip archive\n" + body},
-        {"a later version", QByteArray(good).replace("KESTRIN-RECOVERY 1 ", "KESTRIN-RECOVERY 2 ")},
+        {"a later version", QByteArray(good).replace("KESTRIN-RECOVERY 1 ", "KESTRIN-RECOVERY 3 ")},
         {"cut short", good.left(good.size() - 40)},
         {"longer than its header says", good + "answers=1\n"},
         {"checksum mismatch", flipped},
@@ -666,6 +666,162 @@ TEST_P(RecoveryRun, ARunWithoutItsFileSaysSoOnceAfterwards)
         },
         &opened);
     EXPECT_TRUE(takeMessages().isEmpty());
+    clearFolder();
+}
+
+// A form keyed twice, stopped in its second keying after a confirmation the test leader
+// cancelled: the file as a crash then leaves it keeps both keyings, and the run continues in
+// the second keying, as double entry even with the setting switched off meanwhile, through
+// the differences to the store.
+TEST_P(RecoveryRun, AFormKeyedTwiceContinuesInItsSecondKeying)
+{
+    openDatabase(QStringLiteral("To gange"));
+    if (!db)
+        return;
+    clearFolder();
+    QByteArray first(kAnswerLength, '9');
+    for (int item = 1; item <= kItemCount; ++item)
+        first[item] = item % 5 ? '1' : '2';
+    QByteArray second = first;
+    second[3] = '2';
+    second[150] = '9';
+    QByteArray left; // the file as the run left it
+    {
+        DoubleEntrySetting twice(true);
+        runEntry(
+            2, 0, person, *db, &parent,
+            [&](TestRunWindow* w) {
+                keyPaperForm(w, first, 1, kItemCount);
+                setNextAnswer(tessutil::IdOk);
+                press(w, Qt::Key_Return);
+                keyPaperForm(w, second, 1, 60);
+                setNextAnswer(tessutil::IdCancel);
+                press(w, Qt::Key_Return);
+                RecoveryRecord r;
+                ASSERT_EQ(readRecoveryFile(&r, nullptr), RecoveryState::Found);
+                EXPECT_EQ(r.keying.stage, KeyingSecond);
+                EXPECT_EQ(r.keying.first, first);
+                EXPECT_EQ(r.answers.left(61), second.left(61));
+                EXPECT_EQ(r.item, 61);
+                left = readAll(recoveryFilePath());
+                press(w, Qt::Key_Escape);
+            },
+            &opened);
+    }
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(QFile::exists(recoveryFilePath())) << "Esc ends the run";
+    EXPECT_EQ(takeMessages().size(), 2u);
+    ASSERT_FALSE(left.isEmpty());
+    writeRaw(recoveryFilePath(), left); // as the crash would have left it
+
+    InterruptedRun found;
+    ASSERT_EQ(DoFindInterruptedRun(&found), 1);
+    EXPECT_EQ(found.runType, 2);
+    EXPECT_EQ(found.item, 61);
+
+    DoubleEntrySetting off(false);
+    QByteArray settled = first;
+    settled[150] = '9';
+    const int result = resumeEntry(
+        *db, &parent,
+        [&](TestRunWindow* w) {
+            TestRunState& rs = w->run();
+            EXPECT_EQ(rs.keying.stage, KeyingSecond);
+            EXPECT_EQ(rs.paperCursor, 61);
+            keyPaperForm(w, second, 61, kItemCount);
+            setNextAnswer(tessutil::IdOk);
+            press(w, Qt::Key_Return);
+            EXPECT_EQ(rs.keying.stage, KeyingSettling);
+            EXPECT_EQ(differingItems(rs.keying), (QList<int>{3, 150}));
+            RecoveryRecord r;
+            ASSERT_EQ(readRecoveryFile(&r, nullptr), RecoveryState::Found);
+            EXPECT_EQ(r.keying, rs.keying) << "the differences are kept too";
+            press(w, Qt::Key_1);     // 3 as first keyed
+            press(w, Qt::Key_Space); // 150 to unanswered
+            setNextAnswer(tessutil::IdOk);
+            press(w, Qt::Key_Return);
+            EXPECT_EQ(rs.windowMode, ModeResult);
+            press(w, Qt::Key_Escape);
+        },
+        &opened);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT ANSWERS FROM PASECDATA")),
+              QString::fromLatin1(settled));
+    EXPECT_FALSE(QFile::exists(recoveryFilePath()));
+    const auto messages = takeMessages();
+    ASSERT_EQ(messages.size(), 3u) << "877, the differences, 877";
+    EXPECT_TRUE(messages[1].text.contains(QStringLiteral("ved 2 items: 3, 150.")));
+}
+
+// Stopped while the differences were settled, at all 175 items: the run continues with the
+// settled ones kept and the cursor where it was; a form keyed once continues keyed once with
+// the setting switched on meanwhile.
+TEST_P(RecoveryRun, SettlingContinuesWhereItStoppedAndAFormKeyedOnceStaysSo)
+{
+    openDatabase(QStringLiteral("unused"));
+    if (!db)
+        return;
+    clearFolder();
+    RecoveryRecord r = sampleRecord();
+    r.runType = 2;
+    r.highestItem = 0;
+    DoubleKeying& k = r.keying;
+    k.stage = KeyingSettling;
+    k.first = QByteArray(kAnswerLength, '1');
+    k.second = QByteArray(kAnswerLength, '2');
+    k.first[0] = k.second[0] = '9';
+    k.settled = QByteArray(kAnswerLength, '0');
+    r.answers = QByteArray(kAnswerLength, '9');
+    for (int item = 1; item < 100; ++item) {
+        k.settled[item] = '1';
+        r.answers[item] = item % 2 ? '1' : '2';
+    }
+    r.item = 100;
+    ASSERT_TRUE(writeRecoveryFile(encodeRecovery(r)));
+    QByteArray expected = r.answers;
+    for (int item = 100; item <= kItemCount; ++item)
+        expected[item] = '2';
+    DoubleEntrySetting off(false);
+    int result = resumeEntry(
+        *db, &parent,
+        [&](TestRunWindow* w) {
+            TestRunState& rs = w->run();
+            EXPECT_EQ(rs.keying, r.keying);
+            EXPECT_EQ(rs.paperCursor, 100);
+            for (int item = 100; item <= kItemCount; ++item)
+                press(w, Qt::Key_2);
+            setNextAnswer(tessutil::IdOk);
+            press(w, Qt::Key_Return);
+            EXPECT_EQ(rs.windowMode, ModeResult);
+            press(w, Qt::Key_Escape);
+        },
+        &opened);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT ANSWERS FROM PASECDATA")),
+              QString::fromLatin1(expected));
+    takeMessages();
+
+    // Keyed once it began, keyed once it ends.
+    RecoveryRecord once = sampleRecord();
+    once.runType = 2;
+    once.person.NAME = QStringLiteral("En gang");
+    once.item = 175;
+    ASSERT_TRUE(writeRecoveryFile(encodeRecovery(once)));
+    DoubleEntrySetting on(true);
+    result = resumeEntry(
+        *db, &parent,
+        [&](TestRunWindow* w) {
+            EXPECT_EQ(w->run().keying.stage, KeyingOnce);
+            setNextAnswer(tessutil::IdOk);
+            press(w, Qt::Key_Return);
+            EXPECT_EQ(w->run().windowMode, ModeResult);
+            press(w, Qt::Key_Escape);
+        },
+        &opened);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PERSONALDATA")), u"2");
+    EXPECT_EQ(takeMessages().size(), 1u);
     clearFolder();
 }
 

@@ -1,7 +1,9 @@
 // The recovery file's bytes: every text a stored person can carry is read back from the
-// file unchanged, in each of the four text fields.
+// file unchanged, in each of the four text fields; older files and the optional sections.
 #include "recoveryformat.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -51,4 +53,157 @@ TEST(RecoveryFormat, EveryCharacterOfATextSurvivesTheFile)
         EXPECT_EQ(read.person.TESTLEADER, c.text) << c.what;
         EXPECT_EQ(read.person.OTHER, c.text) << c.what;
     }
+}
+
+namespace {
+
+// A file built by hand: header line with the version, and the body with its true length and
+// checksum.
+QByteArray sealed(int version, const QByteArray& body)
+{
+    return "KESTRIN-RECOVERY " + QByteArray::number(version) + ' ' +
+           QByteArray::number(body.size()) + ' ' +
+           QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n' + body;
+}
+
+QByteArray bodyOf(const QByteArray& file)
+{
+    return file.mid(file.indexOf('\n') + 1);
+}
+
+// A paper form whose two keyings differ at items 2, 3 and 175: 2 settled to '9', 3 and 175
+// not yet. Everywhere else both keyings say '1' (odd items) or '2'.
+RecoveryRecord settlingRecord()
+{
+    RecoveryRecord r;
+    r.runType = 2;
+    r.person.NAME = QStringLiteral("Dobbelt");
+    r.item = 3;
+    r.answers = QByteArray(kAnswerLength, kAnswerNone);
+    for (int item = 1; item <= kItemCount; ++item)
+        r.answers[item] = item % 2 ? kAnswerTrue : kAnswerFalse;
+    DoubleKeying& k = r.keying;
+    k.stage = KeyingSettling;
+    k.first = k.second = r.answers;
+    k.second[2] = kAnswerTrue;
+    k.first[3] = kAnswerNone;
+    k.second[175] = kAnswerFalse;
+    k.settled = QByteArray(kAnswerLength, '0');
+    k.settled[2] = '1';
+    r.answers[2] = kAnswerNone;
+    r.answers[3] = r.answers[175] = kAnswerNone;
+    return r;
+}
+
+} // namespace
+
+// A file written before the optional sections existed is read as it was, and a run without
+// sections is still written to the same bytes, as version 1.
+TEST(RecoveryFormat, AFileWithoutSectionsIsVersionOneAsBefore)
+{
+    QFile seed(QStringLiteral(KESTRIN_RECOVERY_SEEDS "/file"));
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    const QByteArray old = seed.readAll().mid(1); // the seed's first byte chooses the mode
+    ASSERT_TRUE(old.startsWith("KESTRIN-RECOVERY 1 "));
+    RecoveryRecord r;
+    ASSERT_TRUE(decodeRecovery(old, &r));
+    EXPECT_EQ(r.person.NAME, QStringLiteral("Testperson A"));
+    EXPECT_EQ(r.item, 12);
+    EXPECT_EQ(r.keying, DoubleKeying());
+    EXPECT_EQ(encodeRecovery(r), old);
+}
+
+// Each stage of a form keyed twice survives the file, and only then is the file version 2.
+TEST(RecoveryFormat, AFormKeyedTwiceSurvivesTheFileAtEveryStage)
+{
+    const RecoveryRecord settling = settlingRecord();
+    RecoveryRecord first = settling;
+    first.keying = {KeyingFirst, {}, {}, {}};
+    first.answers = settling.keying.first;
+    RecoveryRecord second = first;
+    second.keying = {KeyingSecond, settling.keying.first, {}, {}};
+    second.answers = QByteArray(kAnswerLength, kAnswerNone);
+    RecoveryRecord allSettled = settling;
+    allSettled.keying.settled[3] = allSettled.keying.settled[175] = '1';
+    allSettled.answers[3] = kAnswerFalse;
+    const struct {
+        const char* what;
+        RecoveryRecord record;
+        QByteArray sections;
+    } cases[] = {
+        {"first keying", first, "keying=1\n"},
+        {"second keying", second, "keying=2\nfirstKeying=" + settling.keying.first + '\n'},
+        {"settling", settling,
+         "keying=3\nfirstKeying=" + settling.keying.first + "\nsecondKeying=" +
+             settling.keying.second + "\nsettled=" + settling.keying.settled + '\n'},
+        {"everything settled", allSettled, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = encodeRecovery(c.record);
+        EXPECT_TRUE(bytes.startsWith("KESTRIN-RECOVERY 2 "));
+        if (!c.sections.isEmpty()) {
+            EXPECT_TRUE(bytes.endsWith("\nanswers=" + c.record.answers + '\n' + c.sections));
+        }
+        RecoveryRecord read;
+        ASSERT_TRUE(decodeRecovery(bytes, &read));
+        EXPECT_EQ(read.keying, c.record.keying);
+        EXPECT_EQ(read.answers, c.record.answers);
+        EXPECT_EQ(read.item, c.record.item);
+    }
+}
+
+// Sections that no run writes make the file damaged: unknown, out of order, twice, empty, in
+// a version 1 file, or saying together what no run can hold.
+TEST(RecoveryFormat, SectionsNoRunWritesAreRefused)
+{
+    const QByteArray body = bodyOf(encodeRecovery(settlingRecord()));
+    const QByteArray fixed = body.left(body.indexOf("keying="));
+    const QByteArray first = body.mid(body.indexOf("firstKeying="));
+    auto replaced = [&](const char* from, const char* to) {
+        return sealed(2, QByteArray(body).replace(from, to));
+    };
+    // The settled item 2 is answered '9'; the unsettled item 3 must stay so.
+    QByteArray answeredUnsettled = body;
+    answeredUnsettled.replace("\nanswers=9199", "\nanswers=9191");
+    QByteArray agreedChanged = body;
+    agreedChanged.replace("\nanswers=91", "\nanswers=92");
+    QByteArray settledAgreed = body;
+    settledAgreed.replace("settled=001", "settled=011");
+    const QByteArray screenBody =
+        bodyOf(encodeRecovery(settlingRecord())).replace("runType=2", "runType=1");
+
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"a version this program does not know", sealed(3, body)},
+        {"sections in a version 1 file", sealed(1, body)},
+        {"version 2 without sections", sealed(2, fixed)},
+        {"an unknown section", sealed(2, body + "later=1\n")},
+        {"a section twice", sealed(2, body + "settled=" + QByteArray(kAnswerLength, '0') + '\n')},
+        {"sections out of order", sealed(2, fixed + first + "keying=3\n")},
+        {"an empty section", replaced("keying=3", "keying=")},
+        {"a section without '='", sealed(2, body + "settled\n")},
+        {"a stage out of range", replaced("keying=3", "keying=4")},
+        {"stage 0 written", replaced("keying=3", "keying=0")},
+        {"a first keying in the first keying", replaced("keying=3", "keying=1")},
+        {"settling without the second keying",
+         sealed(2, fixed + "keying=3\n" + first.left(first.indexOf("secondKeying=")))},
+        {"a foreign settled mark", replaced("settled=001", "settled=00x")},
+        {"a short keying", replaced("secondKeying=9", "secondKeying=")},
+        {"an unsettled item answered", sealed(2, answeredUnsettled)},
+        {"an agreed item not as keyed", sealed(2, agreedChanged)},
+        {"an agreed item settled", sealed(2, settledAgreed)},
+        {"a form keyed twice on screen", sealed(2, screenBody)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecoveryRecord r;
+        r.item = 7;
+        EXPECT_FALSE(decodeRecovery(c.bytes, &r));
+        EXPECT_EQ(r.item, 7) << "nothing of a refused file is taken";
+    }
+    RecoveryRecord r;
+    EXPECT_TRUE(decodeRecovery(sealed(2, body), &r)) << "the file the cases change";
 }

@@ -35,3 +35,11 @@ void toFirstItem(TestRunWindow* w)
     press(w, Qt::Key_1);
     press(w, Qt::Key_Return);
 }
+
+void keyPaperForm(TestRunWindow* w, const QByteArray& answers, int from, int to)
+{
+    for (int item = from; item <= to; ++item)
+        press(w, answers[item] == '1'   ? Qt::Key_1
+                 : answers[item] == '2' ? Qt::Key_2
+                                        : Qt::Key_Space);
+}

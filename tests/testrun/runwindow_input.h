@@ -4,6 +4,7 @@
 
 #include "testrunwindow.h"
 
+#include <QByteArray>
 #include <QPoint>
 
 // Handles the window's events until no pause runs, no input waits and no redraw is due.
@@ -13,6 +14,10 @@ void settle(TestRunWindow* w);
 void press(TestRunWindow* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // A left click at a window point, then settled.
 void clickAt(TestRunWindow* w, QPoint p);
+
+// Keys the answers of items `from` to `to` on the paper form's grid (1, 2, or Space for '9'),
+// its cursor on `from`.
+void keyPaperForm(TestRunWindow* w, const QByteArray& answers, int from = 1, int to = 175);
 
 // The instructions passed, the example answered "Rigtigt", on to item 1.
 void toFirstItem(TestRunWindow* w);
