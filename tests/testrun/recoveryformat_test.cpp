@@ -111,6 +111,15 @@ TEST(RecoveryFormat, AFileWithoutSectionsIsVersionOneAsBefore)
     EXPECT_EQ(r.item, 12);
     EXPECT_EQ(r.keying, DoubleKeying());
     EXPECT_EQ(encodeRecovery(r), old);
+
+    // The fuzzing's seed of a form keyed twice is such a file too.
+    QFile twice(QStringLiteral(KESTRIN_RECOVERY_SEEDS "/file-keyed-twice"));
+    ASSERT_TRUE(twice.open(QIODevice::ReadOnly));
+    const QByteArray v2 = twice.readAll().mid(1);
+    ASSERT_TRUE(decodeRecovery(v2, &r));
+    EXPECT_EQ(r.keying.stage, KeyingSettling);
+    EXPECT_EQ(differingItems(r.keying), (QList<int>{2, 40, 175}));
+    EXPECT_EQ(encodeRecovery(r), v2);
 }
 
 // Each stage of a form keyed twice survives the file, and only then is the file version 2.
