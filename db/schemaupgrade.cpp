@@ -85,6 +85,23 @@ bool schemaIsCurrent(SQLHDBC dbc)
            hasPersonOrderIndexes(dbc, isPostgres(dbc));
 }
 
+namespace {
+// The SCHEMA_UPGRADED row's detail: what the upgrade added.
+QString upgradeDetail(bool columns, bool table, bool times, bool indexes)
+{
+    QStringList added;
+    if (columns)
+        added += QStringLiteral("SEC.ACTIVE, SEC.LASTLOGIN");
+    if (table)
+        added += QStringLiteral("AUDITLOG");
+    if (times)
+        added += QStringLiteral("RESPONSETIMES");
+    if (indexes)
+        added += QStringLiteral("PERSONALDATA_BY_*");
+    return added.join(QStringLiteral(", "));
+}
+} // namespace
+
 SchemaResult upgradeSchema(SQLHENV env, SQLHDBC dbc, const QString& leader)
 {
     SchemaResult result;
@@ -109,18 +126,7 @@ SchemaResult upgradeSchema(SQLHENV env, SQLHDBC dbc, const QString& leader)
         Transaction transaction(env, dbc);
         ok = transaction.valid() && runAll(dbc, statements, &result.diagnostic, env);
         if (ok) {
-            QString detail;
-            if (!columns)
-                detail += QStringLiteral("SEC.ACTIVE, SEC.LASTLOGIN");
-            const auto name = [&detail](const char* added) {
-                detail += QLatin1String(detail.isEmpty() ? "" : ", ") + QLatin1String(added);
-            };
-            if (!table)
-                name("AUDITLOG");
-            if (!times)
-                name("RESPONSETIMES");
-            if (!indexes)
-                name("PERSONALDATA_BY_*");
+            const QString detail = upgradeDetail(!columns, !table, !times, !indexes);
             const AuditResult row =
                 appendAudit(env, dbc, {leader, AuditAction::SchemaUpgraded, 0, detail});
             ok = row.ok;

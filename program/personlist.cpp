@@ -141,7 +141,7 @@ DbResult PersonListModel::readPage()
 DbResult PersonListModel::fetchThrough(int row)
 {
     while (row >= m_rows.size() && canFetchMore({})) {
-        const DbResult result = readPage();
+        DbResult result = readPage();
         if (!result.ok())
             return result;
     }

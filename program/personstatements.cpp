@@ -224,9 +224,9 @@ DbResult DoListPersonsPage(const DbConnection& connection, const PersonListSink&
         if (left == 0)
             break;
         int read = 0;
-        const DbResult result = readPageStep(
-            connection, list, listPageQuery(sortColumn, descending, step, left, postgres), step,
-            key.kind, cursor, read);
+        DbResult result = readPageStep(connection, list,
+                                       listPageQuery(sortColumn, descending, step, left, postgres),
+                                       step, key.kind, cursor, read);
         left -= read;
         if (!result.ok()) {
             *more = false;

@@ -84,7 +84,7 @@ DbResult readLogin(const DbConnection& c, const QString& user, const QString& ty
 
 DbResult recordLoggedIn(const DbConnection& c, const QString& user)
 {
-    const DbResult row = appendAuditRow(c, db::AuditAction::Login, 0, {}, user);
+    DbResult row = appendAuditRow(c, db::AuditAction::Login, 0, {}, user);
     if (row.hasMessage)
         return row;
     setLoggedInLeader(user);
