@@ -111,7 +111,7 @@ DbResult PersonListModel::readPage()
         PersonListCursor cursor = m_cursor;
         bool more = false;
         m_reading = true;
-        const DbResult result = DoListPersonsPage(
+        DbResult result = DoListPersonsPage(
             *m_connection,
             [&page](const PersonListRow& row) {
                 page.append(row);
