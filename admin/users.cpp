@@ -184,7 +184,7 @@ int usersCommand(const QStringList& args)
     if (const auto done = line.parse(args, 1, 2))
         return *done;
     const QStringList words = line.arguments();
-    const QString sub = words.first();
+    const QString& sub = words.first();
     auto usageError = [&](const QString& reason) {
         std::fprintf(stderr, "kestrin-admin users: %s\n\n%s", qPrintable(reason),
                      qPrintable(line.usage()));

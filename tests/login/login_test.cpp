@@ -240,7 +240,8 @@ TEST_P(Login, ADisabledLeaderIsRefusedAsAWrongPassword)
 // cancelled one gives 0.
 TEST_P(Login, TheExportLogsInOnTheProgramsConnection)
 {
-    for (const auto& [password, expected] : {std::pair{"hemmelig", 1}, std::pair{"", 0}}) {
+    for (const auto& [typed, expected] : {std::pair{"hemmelig", 1}, std::pair{"", 0}}) {
+        const char* const password = typed;
         ModalDriver driver(QStringLiteral("loginDialog"), [&](QWidget* w) {
             Driver d{qobject_cast<LoginDialog*>(w)};
             ASSERT_TRUE(d.dialog);

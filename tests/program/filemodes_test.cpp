@@ -129,21 +129,21 @@ TEST_F(FileModes, EveryFileAndFolderUnderBothUmasksWithAndWithoutAGroup)
          0750, true},
         {"a report (kestrin-admin report)",
          [&](const Round& r) {
-             const QString path = QDir(r.output).filePath(QStringLiteral("rapport.pdf"));
+             QString path = QDir(r.output).filePath(QStringLiteral("rapport.pdf"));
              tool(folder, {"report", "7", "-o", path}, r);
              return path;
          },
          0600, 0640, true},
         {"an export (kestrin-admin export)",
          [&](const Round& r) {
-             const QString path = QDir(r.output).filePath(QStringLiteral("eksport.txt"));
+             QString path = QDir(r.output).filePath(QStringLiteral("eksport.txt"));
              tool(folder, {"export", "-o", path}, r);
              return path;
          },
          0600, 0640, true},
         {"a backup (kestrin-admin backup)",
          [&](const Round& r) {
-             const QString path = QDir(r.output).filePath(QStringLiteral("kopi.mdb"));
+             QString path = QDir(r.output).filePath(QStringLiteral("kopi.mdb"));
              tool(folder, {"backup", path}, r);
              return path;
          },
@@ -162,7 +162,7 @@ TEST_F(FileModes, EveryFileAndFolderUnderBothUmasksWithAndWithoutAGroup)
          0600, 0640, true},
         {"an export (export dialog)",
          [&](const Round& r) {
-             const QString path = QDir(r.output).filePath(QStringLiteral("dialog.txt"));
+             QString path = QDir(r.output).filePath(QStringLiteral("dialog.txt"));
              setNextFileAnswer(path);
              exportToChosenFile(window, {window, app().connection, app().interfaceFont}, {0, 1, 2});
              return path;
@@ -175,7 +175,8 @@ TEST_F(FileModes, EveryFileAndFolderUnderBothUmasksWithAndWithoutAGroup)
              return QDir(userFolder).filePath(QStringLiteral("KESTRIN.conf"));
          },
          0600, 0600, false},
-        {"the user's settings folder", [&](const Round&) { return userFolder; }, 0700, 0700, false},
+        {"the user's settings folder",
+         [&](const Round&) -> QString { return QDir(userFolder).path(); }, 0700, 0700, false},
         {"the recovery file",
          [&](const Round&) {
              QDir(recoveryFolder()).removeRecursively();

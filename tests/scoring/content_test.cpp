@@ -145,8 +145,9 @@ TEST(Content, BaseRateXTableHasItsShapeAndTellingRows)
     const std::map<int, int> telling{{39, 0},  {40, 1},  {41, 2},  {42, 4},
                                      {75, 49}, {77, 50}, {79, 51}, {169, 99}};
     for (const auto& [bound, br] : telling) {
+        const int sought = bound;
         const auto row =
-            std::find_if(t, t + 89, [&](const BoundRow& r) { return r.bound == bound; });
+            std::find_if(t, t + 89, [&](const BoundRow& r) { return r.bound == sought; });
         ASSERT_NE(row, t + 89) << bound;
         EXPECT_EQ(row->value, br) << bound;
     }
