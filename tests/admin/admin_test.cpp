@@ -201,10 +201,8 @@ TEST(Admin, EveryCommandAnswersHelpAndTheToolItsVersion)
 TEST(Admin, InitOnASharedServerCreatesTheSameTablesOnce)
 {
     // TestDatabase runs the same init code against a fresh PostgreSQL database.
-    auto db = TestDatabase::create(Engine::PostgreSQL);
-    if (!db && !postgresAvailable())
-        GTEST_SKIP() << "no PostgreSQL server for the tests";
-    ASSERT_TRUE(db);
+    std::unique_ptr<TestDatabase> db;
+    MAKE_TEST_DATABASE_OR_SKIP(db, Engine::PostgreSQL);
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM NORMER"), "52");
     EXPECT_EQ(db->scalar("SELECT LASTID FROM PERSONIDCOUNTER"), "0");
     // The tool reads the same settings: a second init changes nothing.
@@ -397,10 +395,8 @@ TEST(Admin, ValuesTheSqliteDriverCannotCarryAreRefusedByName)
 
 TEST(Admin, PsqlodbcCarriesAnyPasswordButNoUserNameThatNeedsBraces)
 {
-    auto db = TestDatabase::create(Engine::PostgreSQL);
-    if (!db && !postgresAvailable())
-        GTEST_SKIP() << "no PostgreSQL server for the tests";
-    ASSERT_TRUE(db);
+    std::unique_ptr<TestDatabase> db;
+    MAKE_TEST_DATABASE_OR_SKIP(db, Engine::PostgreSQL);
     // An account whose password holds every character that needs braces.
     const QString role = createRole(*db, "kt_role", QStringLiteral(" a;b}c{d "));
     QTemporaryDir dir;
@@ -446,10 +442,8 @@ TEST(Config, SetShowAndConnectOnBothEngines)
     EXPECT_EQ(isql(sqliteConnection(dir.path()), "SELECT USERID FROM SEC"), QStringList{"anne"});
 
     // PostgreSQL: the template holds braces and ';', the password too.
-    auto db = TestDatabase::create(Engine::PostgreSQL);
-    if (!db && !postgresAvailable())
-        GTEST_SKIP() << "no PostgreSQL server for the tests";
-    ASSERT_TRUE(db);
+    std::unique_ptr<TestDatabase> db;
+    MAKE_TEST_DATABASE_OR_SKIP(db, Engine::PostgreSQL);
     const QString role = createRole(*db, "kt_config", QStringLiteral("p;w{x}"));
     const struct group* g = ::getgrgid(::getegid());
     ASSERT_TRUE(g);
@@ -586,10 +580,8 @@ TEST(Config, ASettingsFolderOthersCanChangeIsRefused)
 TEST(Config, ReadmeSharedDatabaseSectionRunsAgainstTheServer)
 {
     clearInstallSettings();
-    auto db = TestDatabase::create(Engine::PostgreSQL);
-    if (!db && !postgresAvailable())
-        GTEST_SKIP() << "no PostgreSQL server for the tests";
-    ASSERT_TRUE(db);
+    std::unique_ptr<TestDatabase> db;
+    MAKE_TEST_DATABASE_OR_SKIP(db, Engine::PostgreSQL);
     // The README's empty database: the one made for the test, without its tables.
     ASSERT_TRUE(
         db->exec("DROP TABLE PERSONALDATA, PASECDATA, NORMER, SEC, PERSONIDCOUNTER, AUDITLOG, "

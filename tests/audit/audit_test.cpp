@@ -21,13 +21,7 @@ namespace {
 
 class AuditTest : public ::testing::TestWithParam<Engine> {
   protected:
-    void SetUp() override
-    {
-        db = TestDatabase::create(GetParam());
-        if (!db && GetParam() == Engine::PostgreSQL && !postgresAvailable())
-            GTEST_SKIP() << "no PostgreSQL server for the tests";
-        ASSERT_TRUE(db);
-    }
+    void SetUp() override { MAKE_TEST_DATABASE_OR_SKIP(db, GetParam()); }
 
     db::AuditResult append(db::AuditAction action, int person = 0, const QString& detail = {},
                            const QString& leader = QStringLiteral("lis"))
@@ -510,10 +504,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, AuditTest, ::testing::Values(Engine::SQLite, E
 // trail and read them, and neither change nor remove one.
 TEST(AuditGrant, TheProgramsAccountMayOnlyAppendAndRead)
 {
-    auto db = TestDatabase::create(Engine::PostgreSQL);
-    if (!db && !postgresAvailable())
-        GTEST_SKIP() << "no PostgreSQL server for the tests";
-    ASSERT_TRUE(db);
+    std::unique_ptr<TestDatabase> db;
+    MAKE_TEST_DATABASE_OR_SKIP(db, Engine::PostgreSQL);
     QFile file(QStringLiteral(KESTRIN_README));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString readme = QString::fromUtf8(file.readAll());

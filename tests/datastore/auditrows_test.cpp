@@ -58,10 +58,7 @@ class AuditRows : public ::testing::TestWithParam<Engine> {
   protected:
     void SetUp() override
     {
-        db = TestDatabase::create(GetParam());
-        if (!db && GetParam() == Engine::PostgreSQL && !postgresAvailable())
-            GTEST_SKIP() << "no PostgreSQL server for the tests";
-        ASSERT_TRUE(db) << "test database could not be made";
+        MAKE_TEST_DATABASE_OR_SKIP(db, GetParam());
         run = runOn(*db);
         setLoggedInLeader(QStringLiteral("lis"));
         takeMessages();

@@ -21,10 +21,7 @@ class Datastore : public ::testing::TestWithParam<Engine> {
   protected:
     void SetUp() override
     {
-        db = TestDatabase::create(GetParam());
-        if (!db && GetParam() == Engine::PostgreSQL && !postgresAvailable())
-            GTEST_SKIP() << "no PostgreSQL server for the tests";
-        ASSERT_TRUE(db) << "test database could not be made";
+        MAKE_TEST_DATABASE_OR_SKIP(db, GetParam());
         run = runOn(*db);
         takeMessages();
     }

@@ -62,10 +62,7 @@ class ProgramDb : public ::testing::TestWithParam<Engine> {
   protected:
     void SetUp() override
     {
-        db = TestDatabase::create(GetParam());
-        if (!db && GetParam() == Engine::PostgreSQL && !postgresAvailable())
-            GTEST_SKIP() << "no PostgreSQL server for the tests";
-        ASSERT_TRUE(db);
+        MAKE_TEST_DATABASE_OR_SKIP(db, GetParam());
         app() = ProgramState();
         takeMessages();
     }
@@ -501,10 +498,8 @@ TEST(ProgramConnect, BadDatabaseFilesAreRefusedWithoutCreatingOrWriting)
 
 TEST(ProgramConnect, WrongPasswordSettingIsTheServersRefusal)
 {
-    auto db = TestDatabase::create(Engine::PostgreSQL);
-    if (!db && !postgresAvailable())
-        GTEST_SKIP() << "no PostgreSQL server for the tests";
-    ASSERT_TRUE(db);
+    std::unique_ptr<TestDatabase> db;
+    MAKE_TEST_DATABASE_OR_SKIP(db, Engine::PostgreSQL);
     app() = ProgramState();
     takeMessages();
     Connected c(*db, QStringLiteral("forkert;PWD=x"));
@@ -553,10 +548,8 @@ TEST(ProgramConnect, AFullServerIsNamedAsFullAtStartAndWhenTheConnectionIsRestor
 
 TEST(ProgramConnect, DeleteWithInformationCountsAsFailure)
 {
-    auto db = TestDatabase::create(Engine::PostgreSQL);
-    if (!db && !postgresAvailable())
-        GTEST_SKIP() << "no PostgreSQL server for the tests";
-    ASSERT_TRUE(db);
+    std::unique_ptr<TestDatabase> db;
+    MAKE_TEST_DATABASE_OR_SKIP(db, Engine::PostgreSQL);
     // A trigger that sends a notice makes the delete complete with information.
     ASSERT_TRUE(db->exec("CREATE FUNCTION tell() RETURNS trigger AS $$ BEGIN RAISE NOTICE "
                          "'besked fra serveren'; RETURN OLD; END $$ LANGUAGE plpgsql"));

@@ -123,10 +123,7 @@ class Login : public ::testing::TestWithParam<Engine> {
     void SetUp() override
     {
         ASSERT_GE(sodium_init(), 0);
-        db = TestDatabase::create(GetParam());
-        if (!db && GetParam() == Engine::PostgreSQL && !postgresAvailable())
-            GTEST_SKIP() << "no PostgreSQL server for the tests";
-        ASSERT_TRUE(db) << "test database could not be made";
+        MAKE_TEST_DATABASE_OR_SKIP(db, GetParam());
         session = runOn(*db);
         // Synthetic accounts: hashed, older plain, empty, NULL, non-ASCII, 9 characters.
         addAccount("anna", passwordhash::hash(QStringLiteral("hemmelig")));

@@ -389,10 +389,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, ProgramAudit,
 // may not add the columns and the table, and the program says who must.
 TEST(ProgramAuditAccount, AWorkstationAccountWithoutTheRightIsToldToAskForTheUpgrade)
 {
-    auto db = TestDatabase::create(Engine::PostgreSQL);
-    if (!db && !postgresAvailable())
-        GTEST_SKIP() << "no PostgreSQL server for the tests";
-    ASSERT_TRUE(db);
+    std::unique_ptr<TestDatabase> db;
+    MAKE_TEST_DATABASE_OR_SKIP(db, Engine::PostgreSQL);
     const QString role = QStringLiteral("kt_prog_%1").arg(::getpid());
     const QString password = QStringLiteral("prog%1x").arg(::getpid());
     db->exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));

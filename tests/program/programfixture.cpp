@@ -106,11 +106,7 @@ void saveScreenshot(QWidget* widget, const QString& fileName)
 
 void ProgramFixture::SetUp()
 {
-    db = TestDatabase::create(engine);
-    if (!db && engine == Engine::PostgreSQL && !postgresAvailable()) {
-        GTEST_SKIP() << "no PostgreSQL server for the tests";
-    }
-    ASSERT_TRUE(db);
+    MAKE_TEST_DATABASE_OR_SKIP(db, engine);
     // A test leader with an older plain password.
     ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO SEC (USERID, PASSWORD) VALUES "
                                         "('tester', 'hemmelig')")));

@@ -167,6 +167,17 @@ std::pair<quint64, quint64> fileIdentity(const QString& path);
 // Whether the tests' PostgreSQL server is running (KESTRIN_PG_PORT is set).
 bool postgresAvailable();
 
+// Makes `var` (a std::unique_ptr<TestDatabase>) a fresh database of `engine`, in a test body
+// or a fixture's SetUp: the test is skipped where the engine is PostgreSQL and the suite has
+// no server, and fails where the database cannot be made otherwise.
+#define MAKE_TEST_DATABASE_OR_SKIP(var, engine)                                                    \
+    do {                                                                                           \
+        (var) = TestDatabase::create(engine);                                                      \
+        if (!(var) && (engine) == Engine::PostgreSQL && !postgresAvailable())                      \
+            GTEST_SKIP() << "no PostgreSQL server for the tests";                                  \
+        ASSERT_TRUE(var) << "test database could not be made";                                     \
+    } while (false)
+
 // Every entry of a folder (hidden ones, links to nothing, devices and pipes too), sorted.
 QStringList folderEntries(const QString& folder);
 // The bytes of a file; empty when it cannot be read.

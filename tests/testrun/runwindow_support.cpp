@@ -76,10 +76,7 @@ void addTestLeader(TestDatabase& db, const QString& password)
 
 void RunWindowTest::openDatabase(const QString& name)
 {
-    db = TestDatabase::create(GetParam());
-    if (!db && GetParam() == Engine::PostgreSQL && !postgresAvailable())
-        GTEST_SKIP() << "no PostgreSQL server for the tests";
-    ASSERT_TRUE(db);
+    MAKE_TEST_DATABASE_OR_SKIP(db, GetParam());
     addTestLeader(*db, QStringLiteral("kode123"));
     parent.setObjectName(QStringLiteral("mainWindow"));
     parent.resize(1024, 768);
