@@ -97,12 +97,11 @@ bool lockChain(SQLHDBC dbc, SQLHSTMT stmt)
     return fetched(rc) || rc == SQL_NO_DATA;
 }
 
-// The row as appendAudit writes it, its hash and number still to come.
+// The row as appendAudit writes it, its time, hash and number still to come.
 AuditRow rowOf(const AuditEntry& entry)
 {
     const AuditOrigin origin = currentOrigin(entry.origin);
     AuditRow row;
-    row.time = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1();
     row.workstation = storedForm(origin.workstation, kAuditNameChars);
     row.osAccount = storedForm(origin.osAccount, kAuditNameChars);
     row.leader = storedForm(entry.leader, kAuditNameChars);
@@ -225,6 +224,9 @@ AuditResult appendAudit(SQLHENV env, SQLHDBC dbc, const AuditEntry& entry)
         if (!stmt.valid() || !lockChain(dbc, stmt)) {
             result = failed(env, dbc, stmt.valid() ? stmt.handle() : SQL_NULL_HSTMT);
         } else {
+            // The time is read once this append holds the chain, so a writer that waited
+            // for another records no earlier time than the row before it.
+            row.time = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1();
             Statement read(dbc);
             if (!read.valid() || !readChainEnd(read, &last, &row.prevHash)) {
                 result = failed(env, dbc, read.valid() ? read.handle() : SQL_NULL_HSTMT);

@@ -430,6 +430,37 @@ TEST_P(AuditTest, TwoWorkstationsCannotDisableTheLastTwoAtOnce)
     db::closeConnection(&env2, &dbc2);
 }
 
+// A workstation that waits for the chain while another appends records a time no earlier
+// than the rows written before its own.
+TEST_P(AuditTest, AWriterThatWaitedRecordsNoEarlierTimeThanTheRowBefore)
+{
+    SQLHENV env2 = SQL_NULL_HENV;
+    SQLHDBC dbc2 = SQL_NULL_HDBC;
+    ASSERT_TRUE(db->connectAnother(&env2, &dbc2));
+    // The first holds the chain in a transaction of its caller and appends again while the
+    // other waits.
+    ASSERT_TRUE(db::succeeded(db::setAutoCommit(db->dbc(), false)));
+    ASSERT_TRUE(append(db::AuditAction::Login).ok);
+    db::AuditResult second;
+    std::thread other([&] {
+        second = db::appendAudit(env2, dbc2,
+                                 {"bo", db::AuditAction::ResultOpened, 4, {}, {"ws-2", "klinik"}});
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const db::AuditResult later = append(db::AuditAction::ResultOpened, 3);
+    EXPECT_TRUE(db::fetched(db::commit(db->env(), db->dbc())));
+    db::setAutoCommit(db->dbc(), true);
+    other.join();
+    db::closeConnection(&env2, &dbc2);
+    ASSERT_TRUE(later.ok) << later.diagnostic.message.toStdString();
+    ASSERT_TRUE(second.ok) << second.diagnostic.message.toStdString();
+    const std::vector<db::AuditRow> all = rows();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[2].leader, "bo");
+    EXPECT_GE(all[2].time.toStdString(), all[1].time.toStdString());
+    EXPECT_EQ(db::verifyAudit(db->env(), db->dbc()).broken, db::AuditBreak::None);
+}
+
 // A database as the earlier version's init made it, with persons, answers and accounts, gets
 // this version's columns and table on first use, every row kept; once only.
 TEST_P(AuditTest, AnEarlierInstallationIsUpgradedWithoutLosingARow)
