@@ -3,7 +3,9 @@
 
 #include <QString>
 
-// Reads one line from standard input, without echo and after `prompt` when it is a terminal.
+// Reads one line from standard input, without echo and after `prompt` when it is a terminal;
+// the echo is back when the read ends, also when Ctrl-C, Ctrl-\, a kill or the terminal
+// closing ends the tool during it.
 // The line is read byte by byte, so the commands that follow in a script find the rest of
 // their input. Returns false, with the reason in Danish, for a line that is not UTF-8, holds
 // a NUL or is longer than 1024 bytes; the bytes read are wiped either way.

@@ -5,11 +5,21 @@
 #include "audit.h"
 #include "testenv.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
 
 void PrintTo(const QString& text, std::ostream* out)
 {
@@ -58,7 +68,165 @@ void runSteps(TestDatabase& db, const std::vector<Step>& steps)
     }
 }
 
+// kestrin-admin on a terminal of its own (a pseudo-terminal whose far end this test holds), as
+// a maintainer types to it. The test keeps the terminal's own end open too, so its settings
+// can be read while the tool reads and after it has ended.
+class TerminalRun {
+  public:
+    TerminalRun(const QString& folder, const QStringList& args)
+    {
+        if (openpty(&m_master, &m_terminal, nullptr, nullptr, nullptr) != 0)
+            return;
+        std::vector<QByteArray> words{QByteArrayLiteral(KESTRIN_ADMIN)};
+        for (const QString& a : args)
+            words.push_back(a.toUtf8());
+        std::vector<char*> argv;
+        argv.reserve(words.size() + 1);
+        for (QByteArray& w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        const QByteArray where = folder.toLocal8Bit();
+        m_pid = fork();
+        if (m_pid == 0) {
+            // The terminal becomes the tool's controlling terminal, so Ctrl-C reaches it; the
+            // signals act as they do in a new session, whatever this process ignores.
+            for (const int number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP})
+                std::signal(number, SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            setsid();
+            ioctl(m_terminal, TIOCSCTTY, 0);
+            for (int fd = 0; fd < 3; ++fd)
+                dup2(m_terminal, fd);
+            close(m_terminal);
+            close(m_master);
+            if (chdir(where.constData()) == 0)
+                execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~TerminalRun()
+    {
+        if (m_pid > 0 && !m_ended) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        for (const int fd : {m_master, m_terminal})
+            if (fd >= 0)
+                close(fd);
+    }
+    TerminalRun(const TerminalRun&) = delete;
+    TerminalRun& operator=(const TerminalRun&) = delete;
+
+    bool started() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
+    // Whether the terminal echoes what is typed.
+    bool echoes() const
+    {
+        termios t{};
+        return tcgetattr(m_terminal, &t) == 0 && (t.c_lflag & ECHO) != 0;
+    }
+    void type(const QByteArray& keys)
+    {
+        EXPECT_EQ(write(m_master, keys.data(), size_t(keys.size())), keys.size());
+    }
+    // Reads what the terminal shows until it holds `text`; false after ten seconds without.
+    bool waitFor(const QByteArray& text)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_shown.contains(text) && waited.elapsed() < 10000)
+            readFor(100);
+        return m_shown.contains(text);
+    }
+    // Waits up to a minute for the tool to end; its wait status, and what it showed.
+    int status()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        int status = -1;
+        while (waited.elapsed() < 60000) {
+            readFor(50);
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_ended = true;
+                readFor(50);
+                break;
+            }
+        }
+        return status;
+    }
+    const QByteArray& shown() const { return m_shown; }
+
+  private:
+    void readFor(int ms)
+    {
+        pollfd p{m_master, POLLIN, 0};
+        if (poll(&p, 1, ms) > 0 && (p.revents & POLLIN) != 0) {
+            char buffer[512];
+            const ssize_t n = read(m_master, buffer, sizeof buffer);
+            if (n > 0)
+                m_shown.append(buffer, n);
+        }
+    }
+
+    int m_master = -1, m_terminal = -1;
+    pid_t m_pid = -1;
+    bool m_ended = false;
+    QByteArray m_shown;
+};
+
 } // namespace
+
+// users reset on a terminal: what is typed does not show, and a read that a signal ends
+// leaves the terminal echoing again, the password unchanged.
+TEST(Users, APasswordTypedOnATerminalDoesNotShowAndAnInterruptionRestoresTheEcho)
+{
+    auto db = installation();
+    ASSERT_TRUE(db);
+    ASSERT_EQ(runAdmin(db->folder(), {"users", "add", "lis"}, "abc123\n").code, 0);
+    const struct {
+        const char* what;
+        const char* keys; // typed after the prompt
+        int signal;       // then sent to the tool; 0: none
+        int endsBy;       // the signal that ends it; 0: it exits with 0
+    } cases[] = {
+        {"typed whole", "nyt456\n", 0, 0},
+        {"Ctrl-C", "hem\x03", 0, SIGINT},
+        {"killed", "hem", SIGTERM, SIGTERM},
+        {"terminal closed", "hem", SIGHUP, SIGHUP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString stored = db->scalar("SELECT PASSWORD FROM SEC WHERE USERID = 'lis'");
+        TerminalRun run(db->folder(), {"users", "reset", "lis"});
+        ASSERT_TRUE(run.started());
+        EXPECT_TRUE(run.echoes());
+        ASSERT_TRUE(run.waitFor("Password: ")) << run.shown().toStdString();
+        EXPECT_FALSE(run.echoes());
+        run.type(c.keys);
+        if (c.signal) {
+            // The keys are read before the signal comes.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            kill(run.pid(), c.signal);
+        }
+        const int status = run.status();
+        if (c.endsBy) {
+            ASSERT_TRUE(WIFSIGNALED(status)) << status << run.shown().toStdString();
+            EXPECT_EQ(WTERMSIG(status), c.endsBy);
+            EXPECT_EQ(db->scalar("SELECT PASSWORD FROM SEC WHERE USERID = 'lis'"), stored);
+        } else {
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            EXPECT_EQ(WEXITSTATUS(status), 0) << run.shown().toStdString();
+            EXPECT_TRUE(run.shown().contains("har fået et nyt password"))
+                << run.shown().toStdString();
+            EXPECT_NE(db->scalar("SELECT PASSWORD FROM SEC WHERE USERID = 'lis'"), stored);
+        }
+        EXPECT_FALSE(run.shown().contains("nyt456") || run.shown().contains("hem"))
+            << run.shown().toStdString();
+        EXPECT_TRUE(run.echoes());
+    }
+}
 
 TEST(Users, MainPathsRefusalsAndTheirAuditRows)
 {
