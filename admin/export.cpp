@@ -5,9 +5,15 @@
 // the last good file in place; the export and its codebook take their names together or not
 // at all. A device or a pipe is written straight through.
 //
+// The command is recorded in the audit trail before it reads anything, and the export with
+// its groups, the number of tests and the file (EXPORT, as the program records one) once its
+// rows are written and before FILE is replaced: an export whose row cannot be written leaves
+// FILE as it was.
+//
 // Exit codes: 0 written; 4 written, but rows whose stored answers are damaged were left out
 // (each named on standard error) or a norm lookup failed (those base rates are 0 before the
-// adjustments); 1 the database or the output failed (FILE untouched); 2 wrong arguments.
+// adjustments); 1 the database, the audit trail or the output failed (FILE untouched); 2 wrong
+// arguments.
 #include "adminaudit.h"
 #include "admincommands.h"
 #include "adminstrings.h"
@@ -78,6 +84,31 @@ bool commitFiles(tessutil::OutputFile& file, tessutil::OutputFile* codebook,
         return file.commit();
     codebook->device()->write(codebookText.data(), qint64(codebookText.size()));
     return tessutil::commitTogether(file, *codebook);
+}
+
+// The file an export goes to as the audit trail names it: its full path, or standard output.
+QString exportedTo(const QString& path)
+{
+    if (path == u"-")
+        return adminText(7248);
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+// Records a whole export to `path` (EXPORT) as the program does; an export that failed
+// before its end is not recorded. False after a message: the export must then not stand. A
+// device or a pipe (`replacing` false) has had the rows already, and the message says so.
+bool recordExport(AdminConnection& c, const exportfile::Groups& groups,
+                  const exportfile::ExportResult& result, const QString& path, bool replacing)
+{
+    if (result.databaseFailed || result.writeFailed)
+        return true;
+    const QString detail = exportfile::auditDetail(groups, result.rows, exportedTo(path));
+    const db::AuditResult row =
+        db::appendAudit(c.env, c.dbc, {{}, db::AuditAction::Export, 0, detail});
+    if (!row.ok)
+        printDbFailure(replacing ? adminText(7002) : adminText(7247).arg(exportedTo(path)),
+                       row.diagnostic);
+    return row.ok;
 }
 
 // The reasons the files were not written.
@@ -202,9 +233,16 @@ int exportCommand(const QStringList& args)
     const exportfile::ExportResult result = exportfile::exportTests(
         connection.env, connection.dbc, groups, encoding, *out, hooks, format);
 
+    // The export is recorded before a file takes its name: one whose row cannot be written is
+    // left unwritten.
+    const bool replacing = !file.isStream();
+    if (!recordExport(connection, groups, result, path, replacing)) {
+        file.cancel();
+        codebookFile.cancel();
+        return 1;
+    }
     // The file is checked whole (every write, the flush to the disk and the close) before it
     // replaces anything; a write that failed fails the commit with its reason.
-    const bool replacing = !file.isStream();
     bool complete = false;
     if (result.databaseFailed) {
         file.cancel();

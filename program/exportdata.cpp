@@ -223,7 +223,8 @@ void exportToChosenFile(QWidget* dialog, const ExportSetup& setup, const QList<i
     const QString fullPath = QFileInfo(path).absoluteFilePath();
     const QString shownPath = QDir::toNativeSeparators(fullPath);
     if (!DoShowDbError(dialog, recordAction(setup.connection, db::AuditAction::Export, 0,
-                                            exportDetail(selected, result.rows, shownPath),
+                                            exportfile::auditDetail(groupsOf(selected), result.rows,
+                                                                    shownPath),
                                             pStr(5170).arg(shownPath)))) {
         codebookFile.cancel();
         file.cancel();

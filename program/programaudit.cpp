@@ -1,10 +1,7 @@
 #include "programaudit.h"
 
-#include "exportfile.h"
 #include "kestrin_q.h"
 #include "pstrings.h"
-
-#include <QStringList>
 
 DbResult recordAction(const DbConnection& connection, db::AuditAction action, int personId,
                       const QString& detail, const QString& refusal)
@@ -21,16 +18,6 @@ QString withDatabaseAnswer(const QString& text, const QString& answer)
     if (answer.isEmpty())
         return text;
     return text + QStringLiteral("\n\n") + pStr(5177).arg(answer);
-}
-
-QString exportDetail(const QList<int>& selectedGroups, long tests, const QString& path)
-{
-    QStringList groups;
-    for (const int position : selectedGroups)
-        if (position >= 0 && position < exportfile::kGroupCount)
-            groups << pStr(exportfile::kGroupStringIds[position]);
-    return groups.join(QStringLiteral("; ")) + u'\t' + QStringLiteral("%1 test").arg(tests) +
-           u'\t' + path;
 }
 
 QString interruptedRunDetail(int runType, int item, int answered)

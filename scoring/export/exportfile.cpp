@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
+#include <QStringList>
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -188,6 +189,8 @@ enum CodebookText : int {
     TxtEncodingWindows1252 = 8062,
     TxtEncodingUtf8 = 8063,
     TxtLineEnds = 8064,
+    TxtAuditGroups = 8070, // the eleven groups in group order, as the export list names them
+    TxtAuditTests = 8081,
 };
 constexpr int kCodebookFields = 10;
 
@@ -391,6 +394,16 @@ std::string codebook(const Groups& groups, Encoding encoding, Format format)
               fileFormat, fileEncoding, lineEnds, normSet});
     }
     return out;
+}
+
+QString auditDetail(const Groups& groups, long tests, const QString& file)
+{
+    QStringList names;
+    for (int g = 0; g < kGroupCount; ++g)
+        if (groups.test(size_t(g)))
+            names << codebookText(TxtAuditGroups + g);
+    return names.join(QStringLiteral("; ")) + u'\t' + codebookText(TxtAuditTests).arg(tests) +
+           u'\t' + file;
 }
 
 QString codebookPathBeside(const QString& exportPath)

@@ -76,6 +76,12 @@ std::string codebook(const Groups& groups, Encoding encoding, Format format);
 // its folder, <name> being the export's file name without its last extension.
 QString codebookPathBeside(const QString& exportPath);
 
+// The detail of the audit trail's EXPORT row, the same from the program and from
+// kestrin-admin: the chosen groups named as the program's export list names them ("; "
+// between them, in group order), the number of tests written ("N test") and the file,
+// separated by tabs.
+QString auditDetail(const Groups& groups, long tests, const QString& file);
+
 // The export statement: one row per completed answer row, joined to its person.
 extern const char* const kExportStatement;
 

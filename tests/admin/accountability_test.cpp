@@ -2,11 +2,13 @@
 // an installation folder: users, list, audit and init --upgrade, and the audit rows of the
 // tool's own commands.
 #include "admintool.h"
+#include "answers.h"
 #include "audit.h"
 #include "testenv.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -552,6 +554,83 @@ TEST(Audit, TheToolsCommandsOnPersonsDataAreRecorded)
     EXPECT_EQ(runAdmin(db->folder(), {"backup", "--help"}).code, 0);
     EXPECT_EQ(runAdmin(db->folder(), {"export", "--groups=11"}).code, 2);
     EXPECT_EQ(auditActions(*db),
-              QStringList({"ADMIN_COMMAND export -o e.txt", "ADMIN_COMMAND report 99 -o r.pdf"}));
-    EXPECT_EQ(db->scalar("SELECT PERSON_ID FROM AUDITLOG WHERE SEQ = 2"), u"99");
+              QStringList({"ADMIN_COMMAND export -o e.txt",
+                           QStringLiteral("EXPORT Navn/ID; Alder; Køn; Teststed; Indlæggelse; "
+                                          "Testleder; I øvrigt; Testdato; Besvarelser, item 1 "
+                                          "til 175; Skalaernes råscore; Skalaernes T-score\t0 "
+                                          "test\t%1/e.txt")
+                               .arg(QFileInfo(db->folder()).canonicalFilePath()),
+                           "ADMIN_COMMAND report 99 -o r.pdf"}));
+    EXPECT_EQ(db->scalar("SELECT PERSON_ID FROM AUDITLOG WHERE SEQ = 3"), u"99");
+}
+
+// Once its rows are written, an export is recorded as the program records one: its groups,
+// the number of tests and the file. One whose row cannot be written leaves its file as it was.
+TEST(Audit, AnExportIsRecordedWithItsGroupsTestsAndFile)
+{
+    auto db = installation();
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec("INSERT INTO PERSONALDATA (ID, NAME, SEX, AGE, PASECDATA_COUNT) VALUES "
+                         "(3, 'Åse', 2, 40, 1)"));
+    ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, "
+                                        "QUESTIONNUMBER, MODE) VALUES (3, '%1', 175, 9)")
+                             .arg(QString::fromLatin1(answersOf('1')))));
+    const QString file = QFileInfo(db->folder()).canonicalFilePath() + QStringLiteral("/e.txt");
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write("gammel\n") == 7);
+    old.close();
+    const struct {
+        QStringList args;
+        bool rowRefused;
+        int code;
+        QString says;      // on standard error
+        QString detail;    // of the EXPORT row; empty: none
+        const char* after; // how e.txt begins afterwards
+    } cases[] = {
+        {{"export", "--groups=8,0", "-o", "e.txt"},
+         true,
+         1,
+         "revisionssporet kan ikke skrives; intet er udført: ",
+         {},
+         "gammel"},
+        {{"export", "--groups=2", "--format", "csv"},
+         true,
+         1,
+         "eksporten er skrevet til standard output, men dens række i revisionssporet kan ikke "
+         "skrives: ",
+         {},
+         "gammel"},
+        {{"export", "--groups=8,0", "-o", "e.txt"},
+         false,
+         0,
+         "1 tests eksporteret.",
+         "Navn/ID; Besvarelser, item 1 til 175\t1 test\t" + file,
+         "NID\t"},
+        {{"export", "--groups=2", "--format", "csv"},
+         false,
+         0,
+         "1 tests eksporteret.",
+         "Køn\t1 test\tstandard output",
+         "NID\t"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString() + (c.rowRefused ? ", row refused" : ""));
+        ASSERT_TRUE(db->exec(
+            c.rowRefused ? "CREATE TRIGGER IF NOT EXISTS NO_EXPORT BEFORE INSERT ON AUDITLOG WHEN "
+                           "NEW.ACTION = 'EXPORT' BEGIN SELECT RAISE(ABORT, 'ingen "
+                           "eksport'); END"
+                         : "DROP TRIGGER IF EXISTS NO_EXPORT"));
+        const int rows = db->scalar("SELECT COUNT(*) FROM AUDITLOG").toInt();
+        const ToolRun r = runAdmin(db->folder(), c.args);
+        EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+        EXPECT_EQ(r.err.contains(u"ingen eksport"), c.rowRefused) << r.err.toStdString();
+        QStringList expected{"ADMIN_COMMAND " + c.args.join(u' ')};
+        if (!c.detail.isEmpty())
+            expected << "EXPORT " + c.detail;
+        EXPECT_EQ(auditActions(*db).mid(rows), expected);
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().startsWith(c.after));
+    }
 }
