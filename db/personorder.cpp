@@ -13,25 +13,29 @@ bool isTextColumn(const QString& column)
     return column == u"NAME" || column == u"SZID" || column == u"TESTLEADER" || column == u"OTHER";
 }
 
-// The Danish letters after Z, each as a character that sorts after every capital A to Z and
-// before every other letter outside ASCII once the key is in capitals.
+// A text's key, in capitals: Æ (Ä), Ø (Ö) and Å each become a character that sorts after Z
+// and before every letter outside ASCII; É, È, Ê, Ë become E and Ü becomes Y, where a Danish
+// list files them. Only A to Z change case on either engine (SQLite's UPPER knows no other
+// letters, PostgreSQL's none under the "C" collation), so every other letter sorts by its
+// code, alike on both.
 QString danishTextKey(const QString& column, bool postgres)
 {
     struct Letter {
-        const char16_t* letter;
+        const char16_t* letters;
         const char* stand;
     };
     static const Letter letters[] = {
-        {u"æ", "{"}, {u"Æ", "{"}, {u"ä", "{"}, {u"Ä", "{"}, {u"ø", "|"},
-        {u"Ø", "|"}, {u"ö", "|"}, {u"Ö", "|"}, {u"å", "}"}, {u"Å", "}"},
+        {u"æÆäÄ", "{"}, {u"øØöÖ", "|"}, {u"åÅ", "}"}, {u"éÉèÈêÊëË", "E"}, {u"üÜ", "Y"},
     };
     QString key = QStringLiteral("COALESCE(%1, '')").arg(column);
     for (const Letter& l : letters)
-        key = QStringLiteral("REPLACE(%1, '%2', '%3')")
-                  .arg(key, QString::fromUtf16(l.letter), QLatin1String(l.stand));
-    key = QStringLiteral("UPPER(%1)").arg(key);
-    // PostgreSQL would otherwise compare by the database's locale.
-    return postgres ? QStringLiteral("(%1 COLLATE \"C\")").arg(key) : key;
+        for (const QChar letter : QString::fromUtf16(l.letters))
+            key = QStringLiteral("REPLACE(%1, '%2', '%3')")
+                      .arg(key, QString(letter), QLatin1String(l.stand));
+    // PostgreSQL would otherwise change the case of every letter and compare by the
+    // database's locale.
+    return postgres ? QStringLiteral("UPPER(%1 COLLATE \"C\")").arg(key)
+                    : QStringLiteral("UPPER(%1)").arg(key);
 }
 
 } // namespace

@@ -2,9 +2,10 @@
 // The orders of the register list read a page at a time. Each order is a sort key, an
 // expression over one PERSONALDATA column that is never NULL, followed by the ID, so a
 // page continues after the last row read by its key and ID alone. Texts sort as Danish:
-// letters without regard to case, Æ (and Ä), Ø (and Ö), Å after Z in that order; both
-// engines compare the keys byte by byte, so SQLite and PostgreSQL give the same order. An
-// index on each key and the ID lets a page be read without sorting the register.
+// letters without regard to case, É, È, Ê, Ë as E and Ü as Y, Æ (and Ä), Ø (and Ö), Å after Z
+// in that order, other letters outside A to Z after those by their code; both engines make the
+// same key and compare it byte by byte, so SQLite and PostgreSQL give the same order for any
+// text. An index on each key and the ID lets a page be read without sorting the register.
 
 #include "odbc.h"
 

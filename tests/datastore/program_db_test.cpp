@@ -291,11 +291,21 @@ TEST_P(ProgramDb, PagesGiveEveryPersonOnceWhereverThePagesEnd)
     }
 }
 
-// Names sort as Danish on both engines: without regard to case, and Æ (Ä), Ø (Ö), Å after Z.
+// Names sort as Danish on both engines: without regard to case, É, È, Ê, Ë as E and Ü as Y,
+// and Æ (Ä), Ø (Ö), Å after Z. A letter outside A to Z that a Danish list does not file under
+// another sorts after them by its code, its capital first, on both engines alike.
 TEST_P(ProgramDb, NamesSortAsDanish)
 {
     fillVariedRegister(*db);
     ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM PERSONALDATA WHERE ID > 11")));
+    QStringList more;
+    int id = 11;
+    for (const char* name : {"Èva", "yrsa", "Émile", "ñandu", "Ülla", "ellen", "Ëlsa", "Eber",
+                             "Ñora", "Yvonne", "êdith", "ümit"})
+        more << QStringLiteral("(%1, '%2', 1, 1)").arg(++id).arg(QString::fromUtf8(name));
+    ASSERT_TRUE(db->exec(
+        QStringLiteral("INSERT INTO PERSONALDATA (ID, NAME, PASECDATA_COUNT, EXTRA2) VALUES ") +
+        more.join(u',')));
     Connected c(*db);
     ASSERT_EQ(c.result, 1);
     std::vector<PersonListRow> rows;
@@ -303,8 +313,10 @@ TEST_P(ProgramDb, NamesSortAsDanish)
     QStringList names;
     for (const PersonListRow& r : rows)
         names << r.name;
-    const QStringList expected = {"anders",   "Bo",     "Zacharias", "Æble", "Ärla", "ærlig",
-                                  "Ödegaard", "Øjvind", "øster",     "åben", "Åse"};
+    const QStringList expected = {"anders",    "Bo",   "Eber", "êdith", "ellen",    "Ëlsa",
+                                  "Émile",     "Èva",  "Ülla", "ümit",  "yrsa",     "Yvonne",
+                                  "Zacharias", "Æble", "Ärla", "ærlig", "Ödegaard", "Øjvind",
+                                  "øster",     "åben", "Åse",  "Ñora",  "ñandu"};
     EXPECT_EQ(names.join(u' ').toStdString(), expected.join(u' ').toStdString());
     rows.clear();
     pagedIds(SortName, true, 4, &rows);
