@@ -8,6 +8,7 @@
 #include "exportfile.h"
 #include "installsettings.h"
 #include "kestrin_q.h"
+#include "personlist.h"
 #include "reportjob.h"
 #include "reportprint.h"
 #include "scoring.h"
@@ -17,7 +18,9 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -48,6 +51,11 @@ class Workstation {
 
     DbResult logIn();
     DbResult listRegister();
+    DbResult pageDown();
+    // The earlier-tests screen opened: the list, and now and then a page further down.
+    void lookThroughRegister();
+    // Ends the process here when the plan says the day is broken off.
+    void breakOffAsPlanned();
     CompletedRun newRun(int cycle);
     DbResult store(CompletedRun& run);
     DbResult openResult(int id);
@@ -60,7 +68,8 @@ class Workstation {
     QString folder_;
     std::mt19937 random_;
     DbConnection connection_;
-    QTemporaryDir files_; // the reports, exports and backups of this workstation
+    QTemporaryDir files_;  // the reports, exports and backups of this workstation
+    PersonListModel list_; // the earlier-tests list, as the screen reads it
     QList<CompletedRun> unstored_;
     int lastStored_ = 0;
     // The result last opened, for the report.
@@ -113,14 +122,19 @@ DbResult Workstation::logIn()
     return result;
 }
 
-// The earlier-tests screen's list, newest first, as the start-screen command opens it.
+// The earlier-tests screen as the start-screen command opens it: its list's first page,
+// newest first.
 DbResult Workstation::listRegister()
 {
     if (DbResult restored = restoreConnection(connection_, folder_); !restored.ok())
         return restored;
-    long rows = 0;
-    return DoListPersons(
-        connection_, [&rows](const PersonListRow&) { return ++rows, true; }, SortId, true);
+    return list_.fill(connection_, SortId, true);
+}
+
+// The list scrolled past the rows read: its next page.
+DbResult Workstation::pageDown()
+{
+    return list_.fetchThrough(list_.rowCount());
 }
 
 CompletedRun Workstation::newRun(int cycle)
@@ -246,6 +260,24 @@ DbResult Workstation::backUp()
     return outcome.ok ? DbResult{} : DbResult{0, true, outcome.error};
 }
 
+void Workstation::lookThroughRegister()
+{
+    // Now and then the test leader scrolls down the list, past the first page.
+    if (timed("list", [this] { return listRegister(); }) && random_() % 3 == 0 &&
+        list_.canFetchMore({})) {
+        pause(10);
+        timed("page", [this] { return pageDown(); });
+    }
+}
+
+void Workstation::breakOffAsPlanned()
+{
+    if (plan_.end == WorkstationEnd::Signal)
+        std::raise(SIGKILL);
+    if (plan_.end == WorkstationEnd::ExitCode)
+        std::_Exit(3);
+}
+
 int Workstation::day()
 {
     const BenchClock::time_point start = BenchClock::now();
@@ -268,9 +300,11 @@ int Workstation::day()
         pause(30);
         timed("login", [this] { return logIn(); });
         pause(60);
-        timed("list", [this] { return listRegister(); });
+        lookThroughRegister();
         pause(240);
         unstored_.append(newRun(cycle));
+        say("R", unstored_.last().person.NAME);
+        breakOffAsPlanned();
         // A run the server refused earlier is kept and stored now, before the new one.
         while (!unstored_.isEmpty() && timed("store", [this] { return store(unstored_.first()); }))
             unstored_.removeFirst();
@@ -299,8 +333,6 @@ int Workstation::day()
         while (!unstored_.isEmpty() && timed("store", [this] { return store(unstored_.first()); }))
             unstored_.removeFirst();
     }
-    for (const CompletedRun& run : unstored_)
-        say("P", run.person.NAME);
     disconnectDatabase(connection_);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "messagebox.h"
 #include "odbc.h"
 #include "personlist.h"
+#include "registerfill.h"
 #include "sharedbuttons.h"
 #include "testenv.h"
 #include "timings.h"
@@ -47,7 +48,7 @@ long long bareQuery(int sortColumn, bool descending)
     return rows;
 }
 
-// `persons` persons: names of 49 characters shared by several, with Danish letters.
+// A register of `persons` persons and no others (registerfill.h).
 bool fillRegister(TestDatabase& database, int persons)
 {
     QString error;
@@ -55,24 +56,8 @@ bool fillRegister(TestDatabase& database, int persons)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;
     }
-    const QString sql =
-        database.engine() == Engine::SQLite
-            ? QStringLiteral(
-                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                  "INSERT INTO PERSONALDATA (ID, NAME, SZID, PDDATE, SEX, AGE, TESTLEADER, OTHER, "
-                  "PASECDATA_COUNT, EXTRA2) SELECT i, substr('ÆØÅABC', 1 + i % 6, 1) || "
-                  "substr('Testperson 0000000000000000000000000000000000', 1, 38) || "
-                  "substr('0000000000' || (i * 7919 % (%1 / 3 + 1)), -10), 'Klinik ' || (i % 37), "
-                  "date('2010-01-01', '+' || (i % 5000) || ' days'), 1 + i % 2, 2 + i % 98, "
-                  "'Testleder ' || (i % 11), 'Bemærkning ' || i, 1, 1 FROM n")
-            : QStringLiteral(
-                  "INSERT INTO PERSONALDATA (ID, NAME, SZID, PDDATE, SEX, AGE, TESTLEADER, OTHER, "
-                  "PASECDATA_COUNT, EXTRA2) SELECT i, substr('ÆØÅABC', 1 + i % 6, 1) || "
-                  "substr('Testperson 0000000000000000000000000000000000', 1, 38) || "
-                  "lpad((i::bigint * 7919 % (%1 / 3 + 1))::text, 10, '0'), 'Klinik ' || (i % 37), "
-                  "DATE '2010-01-01' + (i % 5000), 1 + i % 2, 2 + i % 98, 'Testleder ' || "
-                  "(i % 11), 'Bemærkning ' || i, 1, 1 FROM generate_series(1, %1) i");
-    if (!database.exec(sql.arg(persons), &error)) {
+    if (!database.exec(registerFillStatement(database.engine() == Engine::PostgreSQL, 1, persons),
+                       &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;
     }

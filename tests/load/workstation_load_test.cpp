@@ -1,9 +1,10 @@
 // The load program in short: four workstations, each a process of its own, work for a few
 // seconds against a PostgreSQL server of the test's own. The server is stopped hard and
 // started again under them; then, on a server with room for fewer connections than there
-// are workstations, those left out are told that it is full. In both, every run a
-// workstation was told was stored is there whole, no person is without answers, no ID is
-// held twice and the audit trail's chain verifies.
+// are workstations, those left out are told that it is full; and two workstations end
+// abnormally, each with a run in hand. In each, every run a workstation was told was stored
+// is there whole, no person is without answers, no ID is held twice and the audit trail's
+// chain verifies.
 #include "audit.h"
 #include "dbconnect.h"
 #include "pstrings.h"
@@ -22,13 +23,18 @@ struct LoadOutcome {
     int workstations = -1, runs = -1, lost = -1, errors = -1;
 };
 
-// Runs the load program in the database's folder; `during` runs while it works.
+// Runs the load program in the database's folder, with `environment` added to its own;
+// `during` runs while it works.
 LoadOutcome runLoad(const TestDatabase& db, int workstations, int seconds,
-                    const std::function<void()>& during = {})
+                    const std::function<void()>& during = {}, const QStringList& environment = {})
 {
     LoadOutcome outcome;
     QProcess load;
     load.setWorkingDirectory(db.folder());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& setting : environment)
+        env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    load.setProcessEnvironment(env);
     load.setProcessChannelMode(QProcess::MergedChannels);
     load.start(QStringLiteral(KESTRIN_WORKSTATION_LOAD),
                {QStringLiteral("--workstations"), QString::number(workstations),
@@ -122,6 +128,29 @@ TEST(WorkstationLoad, WorkstationsBeyondTheConnectionLimitAreToldAndLoseNoRun)
     EXPECT_TRUE(load.output.contains(QStringLiteral("connect: ") + pStr(5145)))
         << qPrintable(load.output);
     EXPECT_TRUE(load.output.contains(QStringLiteral("too many clients")))
+        << qPrintable(load.output);
+    expectRegisterWhole(*db, load.runs);
+}
+
+TEST(WorkstationLoad, WorkstationsThatEndAbnormallyAreNamedAndTheirRunsInHandCountedLost)
+{
+    OwnPostgresServer server;
+    ASSERT_TRUE(server.running());
+    auto db = TestDatabase::create(Engine::PostgreSQL);
+    ASSERT_TRUE(db);
+    // Workstation 1 killed by a signal, workstation 2 ending with exit code 3, each with its
+    // first completed run in hand; 0 and 3 work through their day.
+    const LoadOutcome load = runLoad(*db, 4, 3, {},
+                                     {QStringLiteral("KESTRIN_LOAD_KILL_WORKSTATION=1"),
+                                      QStringLiteral("KESTRIN_LOAD_EXIT_WORKSTATION=2")});
+    ASSERT_EQ(load.workstations, 4) << qPrintable(load.output);
+    EXPECT_EQ(load.exitCode, 1) << qPrintable(load.output);
+    EXPECT_EQ(load.lost, 2) << qPrintable(load.output);
+    EXPECT_EQ(load.errors, 2) << qPrintable(load.output);
+    EXPECT_GT(load.runs, 0) << qPrintable(load.output);
+    EXPECT_TRUE(load.output.contains(QStringLiteral("workstation 1 of 4 was ended by signal 9")))
+        << qPrintable(load.output);
+    EXPECT_TRUE(load.output.contains(QStringLiteral("workstation 2 of 4 ended with exit code 3")))
         << qPrintable(load.output);
     expectRegisterWhole(*db, load.runs);
 }

@@ -17,6 +17,8 @@
 #   pgserver.sh run-stop   stops the run's server
 # KESTRIN_PG_MAX_CONNECTIONS sets the server's max_connections for start and resume (200
 # when unset), for a test of what the workstations are told when the server is full.
+# KESTRIN_PG_FSYNC=on has the server write through to the disk as a clinic's server does, for
+# the load figures; the tests' servers run without (off when unset).
 set -euo pipefail
 shopt -s inherit_errexit
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -35,7 +37,7 @@ run_server() {
   local dir="$1" port="$2"
   rm -f "$dir/server.log"
   as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-    -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c max_connections=${KESTRIN_PG_MAX_CONNECTIONS:-200}" \
+    -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=${KESTRIN_PG_FSYNC:-off} -c max_connections=${KESTRIN_PG_MAX_CONNECTIONS:-200}" \
     start >/dev/null
 }
 
