@@ -51,6 +51,9 @@ enum QStringId : int {
     StrAuditNotWritten = 5433,
     // The database server refused the connection: every one of its connections is in use.
     StrServerFull = 5434,
+    // The run's connection is broken and cannot be made again now (the server or the network
+    // away): in Danish what that means, before the driver's words.
+    StrConnectionBroken = 5435,
     // A paper form keyed twice: the title line of each keying, the differences found and
     // those left, the help text while they are settled, and the note of both keyings'
     // answers beside a differing item ("%1/%2" of "R", "F" and "–").

@@ -416,6 +416,38 @@ TEST(DatastoreConnection, ACommitOverABrokenConnectionFails)
     db::closeConnection(&env, &dbc);
 }
 
+// The server stops under a run that is to be stored: the store says in Danish that the
+// connection is broken before the driver's words, and the same run stores once the server is
+// back.
+TEST(DatastoreConnection, AStoreWhileTheServerIsAwaySaysSoAndStoresOnceItIsBack)
+{
+    OwnPostgresServer server;
+    ASSERT_TRUE(server.running());
+    std::unique_ptr<TestDatabase> db = TestDatabase::create(Engine::PostgreSQL);
+    ASSERT_TRUE(db);
+    TestRunState run = runOn(*db);
+    run.person.NAME = QStringLiteral("Afbrudt");
+    run.person.SEX = 2;
+    run.person.testDay = 2;
+    run.person.testMonth = 6;
+    run.person.testYear = 2025;
+    run.answers = freshAnswers();
+    run.answers[7] = kAnswerFalse;
+    run.highestItem = kItemCount;
+    run.storedMode = 9;
+    ASSERT_TRUE(server.halt());
+    const DbResult refused = storeCompletedRun(run);
+    EXPECT_EQ(refused.value, 0);
+    EXPECT_TRUE(refused.message.startsWith(qStr(StrConnectionBroken) + QStringLiteral("\n\n")))
+        << refused.message.toStdString();
+    EXPECT_GT(refused.message.size(), qStr(StrConnectionBroken).size() + 2)
+        << "the driver's words follow";
+    ASSERT_TRUE(server.resume());
+    const DbResult stored = storeCompletedRun(run);
+    ASSERT_EQ(stored.value, 1) << stored.message.toStdString();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PASECDATA WHERE MODE = 9")), u"1");
+}
+
 // The server ends the run's connection and, when the run is to be stored, has no room for
 // another: the store is refused with the words that the server is full before the server's
 // own, and the same run stores once there is room.
