@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-int ResponseTimes::count() const
-{
-    return int(
-        std::count_if(items.begin() + 1, items.end(), [](const ItemTime& t) { return t.timed(); }));
-}
-
 namespace db {
 
 QString responseTimesTableStatement()

@@ -6,28 +6,10 @@
 // was changed (CHANGES). A test keyed from a paper form, or stored before the times were
 // measured, has no rows.
 
+#include "itemtimes.h"
 #include "odbc.h"
-#include "records.h"
 
 #include <QString>
-#include <array>
-
-// One item's time; milliseconds -1 when the item has none.
-struct ItemTime {
-    int milliseconds = -1;
-    int changes = 0;
-    bool timed() const { return milliseconds >= 0; }
-    bool operator==(const ItemTime&) const = default;
-};
-
-// The times of one test, item i at index i (1..175).
-struct ResponseTimes {
-    std::array<ItemTime, kAnswerLength> items{};
-    // The number of items with a time.
-    int count() const;
-    bool empty() const { return count() == 0; }
-    bool operator==(const ResponseTimes&) const = default;
-};
 
 // The test number the rows of a person's test carry.
 constexpr int kFirstTestNumber = 1;

@@ -210,6 +210,8 @@ extern "C" int DoResumeVelq_q(QWidget* parentWindow, SQLHENV environment, SQLHDB
     rs.exampleAnswers = record.exampleAnswers;
     // A form keyed twice goes on as it began, whatever the installation says now.
     rs.keying = record.keying;
+    // The items answered before the interruption keep their times; the clock goes on from them.
+    rs.responseClock.restore(record.times);
     if (record.runType == RunOnScreen) {
         // The item page at the item where the run stopped; the example is behind it.
         rs.windowMode = ModeItems;

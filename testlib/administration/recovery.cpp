@@ -117,6 +117,8 @@ RecoveryRecord recoveryOf(const RunModel& m)
     r.exampleAnswers = m.exampleAnswers;
     r.answers = m.answers;
     r.keying = m.keying;
+    if (m.runType == RunOnScreen)
+        r.times = m.responseClock.times();
     return r;
 }
 

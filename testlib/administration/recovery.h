@@ -1,9 +1,9 @@
 #pragma once
 // The recovery file of a run in progress: while a person answers on screen, or a test
-// leader keys a paper form, the run's particulars and answers so far are kept in a small
-// file in the user's private data folder, replaced as a whole after every answer. A
-// program that ends before the run does (a crash, a power cut) finds the file at its next
-// start and offers to continue the run where it stopped.
+// leader keys a paper form, the run's particulars and answers so far (on screen with their
+// response times) are kept in a small file in the user's private data folder, replaced as a
+// whole after every answer. A program that ends before the run does (a crash, a power cut)
+// finds the file at its next start and offers to continue the run where it stopped.
 //
 // The file's bytes: recoveryformat.h.
 

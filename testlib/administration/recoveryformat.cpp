@@ -4,6 +4,8 @@
 #include <QList>
 #include <QStringDecoder>
 
+#include <limits>
+
 namespace {
 
 constexpr char kMagic[] = "KESTRIN-RECOVERY";
@@ -66,6 +68,41 @@ bool answerCharacters(const QByteArray& v, qsizetype length)
     return true;
 }
 
+// The response times: "ITEM:MILLISECONDS:CHANGES" for each item with a time, in the order of
+// the items, separated by commas.
+QByteArray encodeTimes(const ResponseTimes& times)
+{
+    QByteArray out;
+    for (int item = 1; item <= kItemCount; ++item) {
+        const ItemTime& t = times.items[size_t(item)];
+        if (!t.timed())
+            continue;
+        if (!out.isEmpty())
+            out += ',';
+        out += number(item) + ':' + number(t.milliseconds) + ':' + number(t.changes);
+    }
+    return out;
+}
+
+bool decodeTimes(const QByteArray& v, ResponseTimes* times)
+{
+    ResponseTimes out;
+    int previous = 0;
+    for (const QByteArray& entry : v.split(',')) {
+        const QList<QByteArray> parts = entry.split(':');
+        int item = 0;
+        ItemTime t;
+        if (parts.size() != 3 || !toInt(parts[0], previous + 1, kItemCount, &item) ||
+            !toInt(parts[1], 0, std::numeric_limits<int>::max(), &t.milliseconds) ||
+            !toInt(parts[2], 0, std::numeric_limits<int>::max(), &t.changes))
+            return false;
+        out.items[size_t(item)] = t;
+        previous = item;
+    }
+    *times = out;
+    return true;
+}
+
 QByteArray checksum(const QByteArray& body)
 {
     return QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex();
@@ -105,14 +142,17 @@ const Section kSections[] = {
          r->keying.settled = v;
          return true;
      }},
+    {"times", [](const RecoveryRecord& r) { return encodeTimes(r.times); },
+     [](const QByteArray& v, RecoveryRecord* r) { return decodeTimes(v, &r->times); }},
 };
 constexpr int kSectionCount = sizeof(kSections) / sizeof(kSections[0]);
 
-// What the sections say together, and with the fixed keys.
+// What the sections say together, and with the fixed keys: a form keyed twice is a paper
+// form, and only a run on screen has response times.
 bool consistent(const RecoveryRecord& r)
 {
     return consistentKeying(r.keying, r.answers) &&
-           (r.keying.stage == KeyingOnce || r.runType == 2);
+           (r.keying.stage == KeyingOnce || r.runType == 2) && (r.times.empty() || r.runType == 1);
 }
 
 // The sections in the lines after the fixed keys.

@@ -8,6 +8,7 @@
 // program does not know, is damaged and never trusted.
 
 #include "doublekeying.h"
+#include "itemtimes.h"
 #include "records.h"
 
 #include <QByteArray>
@@ -28,6 +29,7 @@ struct RecoveryRecord {
     QByteArray answers; // 176 characters, position 0..175
     // Optional sections.
     DoubleKeying keying; // a paper form keyed twice (section "keying" and what follows it)
+    ResponseTimes times; // on screen: the response times of the items answered (section "times")
 };
 
 bool operator==(const RecoveryRecord& a, const RecoveryRecord& b);

@@ -2,8 +2,8 @@
 //   0  the bytes are the whole file;
 //   1  the bytes are the body, behind a correct header (version, length and checksum), so
 //      that the body's lines and values are reached;
-//   2  the bytes make a record of the kinds a run holds (a paper form keyed twice too),
-//      which is encoded and must decode to the same record.
+//   2  the bytes make a record of the kinds a run holds (a paper form keyed twice, a run on
+//      screen with response times), which is encoded and must decode to the same record.
 // A file that decodes gives a record within the run's bounds, and that record is written
 // and read back unchanged.
 #include "recoveryformat.h"
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fuzzer/FuzzedDataProvider.h>
+#include <limits>
 
 namespace {
 
@@ -53,6 +54,11 @@ void checkDecoded(const RecoveryRecord& r)
     check(inRange(r.keying.stage, KeyingOnce, KeyingSettling) &&
           (r.keying.stage == KeyingOnce || r.runType == 2) &&
           consistentKeying(r.keying, r.answers));
+    // Response times: a run on screen's, none negative, none before item 1.
+    check(r.times.empty() || r.runType == 1);
+    check(!r.times.items[0].timed() && r.times.items[0].changes == 0);
+    for (const ItemTime& t : r.times.items)
+        check(t.milliseconds >= -1 && t.changes >= 0 && (t.timed() || t.changes == 0));
     RecoveryRecord again;
     check(decodeRecovery(encodeRecovery(r), &again) && again == r);
 }
@@ -112,6 +118,18 @@ void keying(FuzzedDataProvider& in, RecoveryRecord& r)
     }
 }
 
+// Response times of a run on screen: some items timed, with any time and count of changes.
+void times(FuzzedDataProvider& in, RecoveryRecord& r)
+{
+    for (int item = 1; item <= kItemCount && in.remaining_bytes() > 0; ++item) {
+        if (!in.ConsumeBool())
+            continue;
+        ItemTime& t = r.times.items[size_t(item)];
+        t.milliseconds = in.ConsumeIntegralInRange(0, std::numeric_limits<int>::max());
+        t.changes = in.ConsumeIntegralInRange(0, std::numeric_limits<int>::max());
+    }
+}
+
 RecoveryRecord record(FuzzedDataProvider& in)
 {
     RecoveryRecord r;
@@ -134,6 +152,8 @@ RecoveryRecord record(FuzzedDataProvider& in)
     r.answers = answers(in, kAnswerLength);
     if (r.runType == 2)
         keying(in, r);
+    else
+        times(in, r);
     return r;
 }
 

@@ -4,6 +4,7 @@
 #include "messagebox.h"
 #include "modal.h"
 #include "recovery.h"
+#include "responsetimes.h"
 #include "runstate.h"
 #include "runwindow_support.h"
 #include "testenv.h"
@@ -585,6 +586,95 @@ TEST_P(RecoveryRun, AContinuedRunStartsWhereItStoppedAndStoresEverything)
 
     // Nothing left to continue: no window.
     EXPECT_EQ(DoResumeVelq_q(&parent, db->env(), db->dbc()), 0);
+}
+
+// A run on screen interrupted at item 100, its file as the window left it: continued, it
+// stores the times of the items answered before the interruption with those after it, the
+// clock going on from them. Each part of the run has a clock the test moves.
+TEST_P(RecoveryRun, AContinuedRunKeepsTheTimesFromBeforeItsInterruption)
+{
+    openDatabase(QStringLiteral("Med tider"));
+    if (!db)
+        return;
+    clearFolder();
+    ResponseTimes expected;
+    QByteArray kept;
+    qint64 now = 0;
+    runEntry(
+        1, 0, person, *db, &parent,
+        [&](TestRunWindow* w) {
+            TestRunState& rs = w->run();
+            w->setClock([&now] { return now; });
+            toFirstItem(w);
+            for (int item = 1; item < 100; ++item) {
+                ASSERT_EQ(rs.currentItem, item);
+                now += 300 + 7 * item;
+                press(w, Qt::Key_1);
+                expected.items[size_t(item)] = {300 + 7 * item, 0};
+            }
+            // Item 99 changed after 650 ms on it, item 100 shown and not answered.
+            press(w, Qt::Key_Escape);
+            now += 650;
+            press(w, Qt::Key_2);
+            expected.items[99] = {650, 1};
+            ASSERT_EQ(rs.currentItem, 100);
+            kept = readAll(recoveryFilePath());
+        },
+        &opened);
+    ASSERT_TRUE(opened);
+    takeMessages();
+    RecoveryRecord r;
+    ASSERT_TRUE(decodeRecovery(kept, &r));
+    EXPECT_EQ(r.item, 100);
+    EXPECT_TRUE(r.times == expected) << "the window keeps the times in the file";
+
+    ASSERT_TRUE(writeRecoveryFile(kept));
+    now = 0;
+    ItemTime resumedAt;
+    const int result = resumeEntry(
+        *db, &parent,
+        [&](TestRunWindow* w) {
+            TestRunState& rs = w->run();
+            ASSERT_EQ(rs.currentItem, 100);
+            // Item 100 was shown on the window's own clock, before this one was set.
+            w->setClock([&now] { return now; });
+            for (int item = 100; item <= 175; ++item) {
+                ASSERT_EQ(rs.currentItem, item);
+                now += 200 + item;
+                if (item == 175)
+                    setNextAnswer(tessutil::IdOk);
+                press(w, Qt::Key_2);
+                if (item == 100) {
+                    RecoveryRecord during;
+                    ASSERT_EQ(readRecoveryFile(&during, nullptr), RecoveryState::Found);
+                    resumedAt = during.times.items[100];
+                    expected.items[100] = resumedAt;
+                    EXPECT_TRUE(during.times == expected) << "the earlier times stay in the file";
+                } else {
+                    expected.items[size_t(item)] = {200 + item, 0};
+                }
+            }
+            ASSERT_EQ(rs.windowMode, ModeFinish);
+            EXPECT_TRUE(pressAnsweringLogin(w, Qt::Key_Escape, QStringLiteral("kode123")));
+        },
+        &opened);
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(resumedAt.timed() && resumedAt.milliseconds <= 300 && resumedAt.changes == 0)
+        << resumedAt.milliseconds << " ms, " << resumedAt.changes << " changes";
+    const int id = db->scalar(QStringLiteral("SELECT ID FROM PERSONALDATA")).toInt();
+    ResponseTimes stored;
+    db::Diagnostic diagnostic;
+    ASSERT_TRUE(
+        db::readResponseTimes(db->env(), db->dbc(), id, kFirstTestNumber, &stored, &diagnostic));
+    EXPECT_EQ(stored.count(), 175);
+    for (int item = 1; item <= kItemCount; ++item) {
+        const ItemTime& want = expected.items[size_t(item)];
+        const ItemTime& got = stored.items[size_t(item)];
+        EXPECT_TRUE(got == want) << "item " << item << ": " << got.milliseconds << " ms, "
+                                 << got.changes << " changes; want " << want.milliseconds << " ms, "
+                                 << want.changes;
+    }
+    EXPECT_FALSE(QFile::exists(recoveryFilePath()));
 }
 
 TEST_P(RecoveryRun, AContinuedPaperFormHasItsCursorWhereItWas)

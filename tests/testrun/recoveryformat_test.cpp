@@ -7,6 +7,8 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 RecoveryRecord recordWithTexts(const QString& text)
@@ -110,6 +112,7 @@ TEST(RecoveryFormat, AFileWithoutSectionsIsVersionOneAsBefore)
     EXPECT_EQ(r.person.NAME, QStringLiteral("Testperson A"));
     EXPECT_EQ(r.item, 12);
     EXPECT_EQ(r.keying, DoubleKeying());
+    EXPECT_TRUE(r.times.empty());
     EXPECT_EQ(encodeRecovery(r), old);
 
     // The fuzzing's seed of a form keyed twice is such a file too.
@@ -119,6 +122,7 @@ TEST(RecoveryFormat, AFileWithoutSectionsIsVersionOneAsBefore)
     ASSERT_TRUE(decodeRecovery(v2, &r));
     EXPECT_EQ(r.keying.stage, KeyingSettling);
     EXPECT_EQ(differingItems(r.keying), (QList<int>{2, 40, 175}));
+    EXPECT_TRUE(r.times.empty()) << "a version 2 file without times";
     EXPECT_EQ(encodeRecovery(r), v2);
 }
 
@@ -162,8 +166,58 @@ TEST(RecoveryFormat, AFormKeyedTwiceSurvivesTheFileAtEveryStage)
     }
 }
 
+namespace {
+
+// A run on screen stopped at item 12 with times for items 1 to 11: one answered within a
+// pause (0 ms), one changed 10,000 times, one as long as a time can be.
+RecoveryRecord timedRecord()
+{
+    RecoveryRecord r;
+    r.person.NAME = QStringLiteral("Med tider");
+    r.item = 12;
+    r.highestItem = 11;
+    r.answers = QByteArray(kAnswerLength, kAnswerNone);
+    for (int item = 1; item <= 11; ++item) {
+        r.answers[item] = item % 2 ? kAnswerTrue : kAnswerFalse;
+        r.times.items[size_t(item)] = {500 + 10 * item, 0};
+    }
+    r.times.items[3] = {0, 0};
+    r.times.items[8] = {1200, 10000};
+    r.times.items[11] = {std::numeric_limits<int>::max(), 1};
+    return r;
+}
+
+} // namespace
+
+// The response times of a run on screen survive the file, as a section of a version 2 file;
+// the fuzzing's seed of such a file reads and is written again to the same bytes.
+TEST(RecoveryFormat, TheResponseTimesSurviveTheFile)
+{
+    const RecoveryRecord r = timedRecord();
+    const QByteArray bytes = encodeRecovery(r);
+    EXPECT_TRUE(bytes.startsWith("KESTRIN-RECOVERY 2 "));
+    EXPECT_TRUE(bytes.endsWith("\nanswers=" + r.answers +
+                               "\ntimes=1:510:0,2:520:0,3:0:0,4:540:0,5:550:0,6:560:0,7:570:0,"
+                               "8:1200:10000,9:590:0,10:600:0,11:2147483647:1\n"));
+    RecoveryRecord read;
+    ASSERT_TRUE(decodeRecovery(bytes, &read));
+    EXPECT_EQ(read.times, r.times);
+    EXPECT_EQ(read.times.count(), 11);
+    EXPECT_EQ(read.answers, r.answers);
+
+    QFile seed(QStringLiteral(KESTRIN_RECOVERY_SEEDS "/file-times"));
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    const QByteArray file = seed.readAll().mid(1);
+    ASSERT_TRUE(decodeRecovery(file, &read));
+    EXPECT_EQ(read.times.count(), 11);
+    EXPECT_EQ(read.times.items[1], (ItemTime{2345, 0}));
+    EXPECT_EQ(read.times.items[8], (ItemTime{1200, 10000}));
+    EXPECT_FALSE(read.times.items[12].timed());
+    EXPECT_EQ(encodeRecovery(read), file);
+}
+
 // Sections that no run writes make the file damaged: unknown, out of order, twice, empty, in
-// a version 1 file, or saying together what no run can hold.
+// a version 1 file, saying together what no run can hold, or times not as a run writes them.
 TEST(RecoveryFormat, SectionsNoRunWritesAreRefused)
 {
     const QByteArray body = bodyOf(encodeRecovery(settlingRecord()));
@@ -181,6 +235,11 @@ TEST(RecoveryFormat, SectionsNoRunWritesAreRefused)
     settledAgreed.replace("settled=001", "settled=011");
     const QByteArray screenBody =
         bodyOf(encodeRecovery(settlingRecord())).replace("runType=2", "runType=1");
+    const QByteArray timed = bodyOf(encodeRecovery(timedRecord()));
+    const QByteArray untimed = timed.left(timed.indexOf("times="));
+    auto times = [&](const QByteArray& value) {
+        return sealed(2, untimed + "times=" + value + '\n');
+    };
 
     const struct {
         const char* what;
@@ -205,6 +264,18 @@ TEST(RecoveryFormat, SectionsNoRunWritesAreRefused)
         {"an agreed item not as keyed", sealed(2, agreedChanged)},
         {"an agreed item settled", sealed(2, settledAgreed)},
         {"a form keyed twice on screen", sealed(2, screenBody)},
+        {"times of a paper form", sealed(2, QByteArray(timed).replace("runType=1", "runType=2"))},
+        {"an empty time", times("1:500:0,")},
+        {"items out of order", times("2:500:0,1:500:0")},
+        {"an item twice", times("1:500:0,1:600:1")},
+        {"item 0", times("0:500:0")},
+        {"item 176", times("176:500:0")},
+        {"a negative time", times("1:-5:0")},
+        {"a negative count of changes", times("1:500:-1")},
+        {"a time beyond an int", times("1:2147483648:0")},
+        {"a time without its changes", times("1:500")},
+        {"a time with a fourth part", times("1:500:0:0")},
+        {"a blank in a time", times("1: 500:0")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -215,4 +286,6 @@ TEST(RecoveryFormat, SectionsNoRunWritesAreRefused)
     }
     RecoveryRecord r;
     EXPECT_TRUE(decodeRecovery(sealed(2, body), &r)) << "the file the cases change";
+    EXPECT_TRUE(decodeRecovery(sealed(2, timed), &r)) << "the file the times' cases change";
+    EXPECT_TRUE(decodeRecovery(times("175:0:0"), &r)) << "a time of item 175 alone";
 }

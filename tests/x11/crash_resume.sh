@@ -4,7 +4,7 @@
 # screen, then the program killed (SIGKILL) with the window at item 100. At the next start
 # and the login KESTRIN offers to continue; "Ja" opens the run at item 100, items 100 to
 # 175 are answered, and the stored answers must equal those typed before and after the
-# crash.
+# crash, with a response time for each.
 #   crash_resume.sh BUILD_DIR [SCREENSHOT_DIR]
 # Screenshots of the run before the crash, of the offer and of the continued run are
 # written to SCREENSHOT_DIR when it is given. Prints "crash_resume: N passed, M failed" and
@@ -25,6 +25,8 @@ kill_program
 check "a recovery file after the crash" [ -f "$recovery" ]
 check "the recovery file is the user's own" [ "$(stat -c %a "$recovery")" = 600 ]
 check "nothing stored before the run is complete" [ "$(db 'SELECT COUNT(*) FROM PERSONALDATA')" = 0 ]
+times_kept() { sed -n 's/^times=//p' "$recovery" | tr ',' '\n' | grep -c .; }
+check "the recovery file keeps the times of items 1 to 99" [ "$(times_kept)" = 99 ]
 
 # The next start and the login; the offer is a box titled KESTRIN over the start screen.
 start_program
@@ -48,6 +50,7 @@ keys Escape; sleep 1 # leave the result page
 check "the answers typed before and after the crash" [ "$(db 'SELECT ANSWERS FROM PASECDATA')" = "$(typed_answers)" ]
 check "the answer row complete" [ "$(db 'SELECT QUESTIONNUMBER, MODE FROM PASECDATA')" = "175|9" ]
 check "one person stored" [ "$(db 'SELECT NAME FROM PERSONALDATA')" = "Afbrudt Testperson" ]
+check "the response times of the items before and after the crash" [ "$(db 'SELECT COUNT(*), SUM(ITEM < 100) FROM RESPONSETIMES')" = "175|99" ]
 check "the recovery file gone after completion" [ ! -e "$recovery" ]
 check "the program still runs" kill -0 "$app"
 finish crash_resume
