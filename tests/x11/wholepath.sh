@@ -11,6 +11,7 @@
 set -euo pipefail
 bin="$(cd "$1" && pwd)/bin"
 shots="${2:-}"
+src="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$(dirname "$0")/xdrive.sh"
 
 # The user's documents folder, where the first report is proposed.
@@ -66,15 +67,25 @@ check "one person stored" [ "$(db 'SELECT COUNT(*) FROM PERSONALDATA')" = 1 ]
 check "the answers as typed" [ "$(db 'SELECT ANSWERS FROM PASECDATA')" = "$(typed_answers)" ]
 check "the answer row complete" [ "$(db 'SELECT MODE FROM PASECDATA')" = 9 ]
 check "the highest item reached" [ "$(db 'SELECT QUESTIONNUMBER FROM PASECDATA')" = 175 ]
-# The response times: one per item, each no longer than the time between the key that
-# showed the item and the key that answered it (give or take 50 ms).
+# The response times: one per item, each as long as the keys allow. The key that answers an
+# item starts the pause after an answer (none after the key that shows item 1); the item
+# after it is shown when the pause is over and timed from then to the key that answers it.
+# Its time thus lies between the shortest gap between the two keys (from the end of the
+# first to the start of the second) and the longest (from the start of the first to the end
+# of the second), each less the pause, whose timer, a coarse one, ends within 5% of its
+# length; give or take 50 ms for the program's reaction to a key and its redraw.
+pause="$(sed -n 's/^constexpr int kAnswerPauseMs = \([0-9]*\);.*/\1/p' \
+  "$src/testlib/administration/questionnaire.h")"
+check "the pause after an answer read from the program" [ -n "$pause" ]
 times="$(db 'SELECT ITEM, MILLISECONDS FROM RESPONSETIMES ORDER BY ITEM')"
 check "175 response times stored" [ "$(db 'SELECT COUNT(*) FROM RESPONSETIMES WHERE PERSONALDATA_ID = (SELECT ID FROM PERSONALDATA) AND TESTNUMBER = 1')" = 175 ]
-outside="$(awk -F'[ |]' 'NR == FNR { before[$1] = $2; after[$1] = $3; next }
-  { gap = after[$1] - before[$1 - 1]
-    if (!($1 in after) || !(($1 - 1) in before) || $2 < -50 || $2 > gap + 50)
-      print "item " $1 ": " $2 " ms, keys " gap " ms apart" }' "$keytimes" - <<<"$times")"
-check "each response time within the time between its keys" [ -z "$outside" ]
+outside="$(awk -F'[ |]' -v pause="${pause:-0}" 'NR == FNR { before[$1] = $2; after[$1] = $3; next }
+  { p = $1 == 1 ? 0 : pause
+    low = before[$1] - after[$1 - 1] - 1.05 * p - 50
+    high = after[$1] - before[$1 - 1] - 0.95 * p + 50
+    if (!($1 in after) || !(($1 - 1) in before) || $2 < low || $2 > high)
+      print "item " $1 ": " $2 " ms, not within " low " to " high " ms" }' "$keytimes" - <<<"$times")"
+check "each response time within what the times of its keys allow" [ -z "$outside" ]
 [ -z "$outside" ] || echo "$outside" | head -20 >&2
 check "the corrected name stored" [ "$(db 'SELECT NAME FROM PERSONALDATA')" = "Xvfb Rettet" ]
 check "the registration's particulars" [ "$(db 'SELECT SEX, AGE, SZID FROM PERSONALDATA')" = "2|42|Klinik Nord" ]
