@@ -160,10 +160,27 @@ TEST_P(Datastore, CompletedRunStoresPersonAndAnswersTogether)
     run.answers[175] = '2';
     run.highestItem = 175;
     run.storedMode = 9;
+    // The times of items 1 and 175, the answer of 175 changed 10,000 times.
+    run.responseClock.shown(1, 0);
+    run.responseClock.answered(1, 700, false);
+    run.responseClock.shown(175, 1000);
+    run.responseClock.answered(175, 1001, false);
+    for (int change = 1; change <= 10000; ++change)
+        run.responseClock.answered(175, 1000 + 2 * change, true);
     const FixedToday today(QDate(2031, 12, 31));
     ASSERT_EQ(storeCompletedRun(run).value, 1);
     const int id = run.person.ID;
     EXPECT_GT(id, 0);
+    const auto timeOf = [&](int item) {
+        return db->scalar(QStringLiteral("SELECT MILLISECONDS || ' ' || CHANGES FROM RESPONSETIMES "
+                                         "WHERE PERSONALDATA_ID = %1 AND TESTNUMBER = 1 AND "
+                                         "ITEM = %2")
+                              .arg(id)
+                              .arg(item));
+    };
+    EXPECT_EQ(timeOf(1), u"700 0");
+    EXPECT_EQ(timeOf(175), u"20000 10000");
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM RESPONSETIMES"), u"2");
 
     run.answers.clear();
     run.personId = id;

@@ -140,7 +140,8 @@ class PaperFormWindow : public RunWindowTest {
     void SetUp() override { openDatabase(QStringLiteral("Papirskema")); }
 };
 
-// 175 answers keyed in, some changed by Space, arrows and clicks, confirmed after a Cancel.
+// 175 answers keyed in, some changed by Space, arrows and clicks, confirmed after a Cancel;
+// stored without response times.
 TEST_P(PaperFormWindow, KeyedAnswersAreStoredWithHighestItemZero)
 {
     QByteArray expected(kAnswerLength, '9');
@@ -211,6 +212,7 @@ TEST_P(PaperFormWindow, KeyedAnswersAreStoredWithHighestItemZero)
               QString::fromLatin1(expected));
     EXPECT_EQ(db->scalar("SELECT QUESTIONNUMBER FROM PASECDATA"), "0");
     EXPECT_EQ(db->scalar("SELECT MODE FROM PASECDATA"), "9");
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM RESPONSETIMES"), "0") << "a paper form has no times";
 }
 
 TEST_P(PaperFormWindow, EscAndTilbageDropTheAnswers)
