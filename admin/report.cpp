@@ -28,7 +28,6 @@
 namespace {
 
 constexpr int kExitNormFailed = 4;
-constexpr int kSections = 10;
 
 int fail(int code, const QString& text)
 {
@@ -42,7 +41,7 @@ QByteArray selectionOf(const QString& list, QString* error)
 {
     QByteArray selection(20, '0');
     if (list.trimmed().compare(u"all", Qt::CaseInsensitive) == 0) {
-        for (int k = 1; k <= kSections; ++k)
+        for (int k = 1; k <= kSectionCount; ++k)
             if (DoReportSectionExists(k))
                 selection[k] = '1';
         return selection;
@@ -51,8 +50,8 @@ QByteArray selectionOf(const QString& list, QString* error)
     for (const QString& part : parts) {
         bool ok = false;
         const int k = part.trimmed().toInt(&ok);
-        if (!ok || k < 1 || k > kSections) {
-            *error = adminText(7400).arg(part).arg(kSections);
+        if (!ok || k < 1 || k > kSectionCount) {
+            *error = adminText(7400).arg(part).arg(kSectionCount);
             return {};
         }
         if (!DoReportSectionExists(k)) {
@@ -148,7 +147,7 @@ int reportCommand(const QStringList& args)
                        "test, database eller fil fejlede (ingen fil skrevet), "
                        "2 forkerte argumenter, 4 et normopslag mislykkedes."));
     const QCommandLineOption sections({QStringLiteral("s"), QStringLiteral("sections")},
-                                      adminText(7401).arg(kSections), QStringLiteral("LISTE"),
+                                      adminText(7401).arg(kSectionCount), QStringLiteral("LISTE"),
                                       QStringLiteral("all"));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("PDF-filen der skrives (- for standard "

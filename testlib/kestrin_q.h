@@ -45,6 +45,9 @@ KESTRIN_Q_EXPORT int DoReportToPdf(const TestPersonRecord* person, const ScoreRe
 KESTRIN_Q_EXPORT int DoReportSectionExists(int section);
 }
 
+// The number of report sections: they are numbered 1 to this.
+constexpr int kSectionCount = 10;
+
 // A run that the program left unfinished (it ended, or the machine stopped, while a person
 // answered on screen or a paper form was keyed in), as its recovery file tells it.
 struct InterruptedRun {

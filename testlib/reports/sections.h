@@ -4,6 +4,7 @@
 // without a routine yet has a null entry: the viewer and the job pass it by, the command line
 // refuses it.
 
+#include "kestrin_q.h"
 #include "reportcontext.h"
 
 using SectionDraw = int (*)(ReportContext& ctx, int top);
@@ -14,8 +15,6 @@ struct ReportSection {
     SectionDraw draw;    // null until written
     int viewerTopOffset; // the viewer draws it from -12 x scroll position + this
 };
-
-constexpr int kSectionCount = 10;
 
 // The entry of section 1..10; nullptr for other numbers.
 const ReportSection* reportSection(int number);
