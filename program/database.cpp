@@ -59,11 +59,12 @@ DbResult checkDatabase(const DbConnection& connection)
 {
     // Each table must answer, and the database must take a write: a file that is not a
     // database, a missing table, a locked or read-only database is found here, before any
-    // test is given, rather than when a completed test is to be stored.
+    // test is given, rather than when a completed test is to be stored. Each table gives
+    // one row at most, so the check costs the same however large the register has grown.
     static const char* const probes[] = {
-        "SELECT COUNT(*) FROM PERSONALDATA",    "SELECT COUNT(*) FROM PASECDATA",
-        "SELECT COUNT(*) FROM NORMER",          "SELECT COUNT(*) FROM SEC",
-        "SELECT COUNT(*) FROM PERSONIDCOUNTER", "UPDATE PERSONIDCOUNTER SET LASTID = LASTID",
+        "SELECT 1 FROM PERSONALDATA LIMIT 1",    "SELECT 1 FROM PASECDATA LIMIT 1",
+        "SELECT 1 FROM NORMER LIMIT 1",          "SELECT 1 FROM SEC LIMIT 1",
+        "SELECT 1 FROM PERSONIDCOUNTER LIMIT 1", "UPDATE PERSONIDCOUNTER SET LASTID = LASTID",
     };
     for (const char* sql : probes) {
         db::Statement stmt(connection.dbc);
