@@ -65,7 +65,7 @@ AnswerLineReader::Result AnswerLineReader::next()
     return Result::Line;
 }
 
-LineCheck checkAnswerLine(std::string_view line, long number, AnswerLine& out, std::string& reason)
+LineCheck checkAnswerLine(std::string_view line, long number, AnswerLine& out, SkipReason& reason)
 {
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
@@ -75,26 +75,24 @@ LineCheck checkAnswerLine(std::string_view line, long number, AnswerLine& out, s
         return LineCheck::Blank;
     const std::vector<std::string_view> f = splitTabs(line);
     if (f.size() != 4) {
-        reason = "sprunget over: " + std::to_string(f.size()) +
-                 " felter, ventede 4 adskilt af tabulator (ID, køn, indlæggelse, svar).";
+        reason = {7491, f.size()};
         return LineCheck::Skipped;
     }
     if (!parseId(f[0], &out.id)) {
-        reason = "sprunget over: ID skal være et helt tal.";
+        reason = {7492, std::nullopt};
         return LineCheck::Skipped;
     }
     if (!parseCode(f[1], 1, 2, &out.sex)) {
-        reason = "sprunget over: køn skal være 1 (mand) eller 2 (kvinde).";
+        reason = {7493, std::nullopt};
         return LineCheck::Skipped;
     }
     if (!parseCode(f[2], 0, 3, &out.status)) {
-        reason = "sprunget over: indlæggelse skal være 0, 1, 2 eller 3.";
+        reason = {7494, std::nullopt};
         return LineCheck::Skipped;
     }
     const std::string_view answers = f[3];
     if (answers.size() != kItems && answers.size() != kItems + 1) {
-        reason = "sprunget over: svarene har " + std::to_string(answers.size()) +
-                 " tegn, ventede 175 (eller 176 som i databasen).";
+        reason = {7495, answers.size()};
         return LineCheck::Skipped;
     }
     out.answers.assign(answers.size() == kItems ? " " : "");
@@ -106,4 +104,13 @@ LineCheck checkAnswerLine(std::string_view line, long number, AnswerLine& out, s
             out.oddItems += (out.oddItems.empty() ? "" : ", ") + std::to_string(item);
     }
     return LineCheck::Answers;
+}
+
+LineCheck checkAnswerLine(std::string_view line, long number, AnswerLine& out, std::string& reason)
+{
+    SkipReason why;
+    const LineCheck check = checkAnswerLine(line, number, out, why);
+    if (check == LineCheck::Skipped)
+        reason = std::to_string(why.text) + (why.count ? ' ' + std::to_string(*why.count) : "");
+    return check;
 }

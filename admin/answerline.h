@@ -4,6 +4,7 @@
 // it can be driven from any byte stream.
 #include <array>
 #include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,7 +47,18 @@ struct AnswerLine {
 
 enum class LineCheck { Blank, Answers, Skipped };
 
+// Why a line is skipped: the number of the reason's text in the tool's string table, and the
+// count its %1 takes when it has one (the fields or the answers the line holds).
+struct SkipReason {
+    int text = 0;
+    std::optional<size_t> count;
+};
+
 // Checks a line read by the reader (its number says whether a byte-order mark may lead).
-// Answers: `out` is filled. Skipped: `reason` says why, in Danish, for the line's message.
-// Blank: the line carries no test.
+// Answers: `out` is filled. Skipped: `reason` says why, for the line's message. Blank: the
+// line carries no test.
+LineCheck checkAnswerLine(std::string_view line, long number, AnswerLine& out, SkipReason& reason);
+
+// The same without the string table: `reason` holds the text's number, and the count after a
+// blank when there is one.
 LineCheck checkAnswerLine(std::string_view line, long number, AnswerLine& out, std::string& reason);

@@ -144,8 +144,7 @@ int auditCommand(const QStringList& args)
     const QCommandLineOption format(QStringLiteral("format"), adminText(7067), adminText(7091),
                                     QStringLiteral("text"));
     const QCommandLineOption verifyOption(QStringLiteral("verify"), adminText(7068));
-    const QCommandLineOption anchor(QStringLiteral("anchor"), adminText(7093),
-                                    QStringLiteral("NR:HASH"));
+    const QCommandLineOption anchor(QStringLiteral("anchor"), adminText(7093), adminText(7581));
     for (const QCommandLineOption& o : {person, since, until, user, format, verifyOption, anchor})
         line.addOption(o);
     if (const auto done = line.parse(args, 0, 0))
@@ -191,7 +190,7 @@ int auditCommand(const QStringList& args)
                                               line.value(QStringLiteral("until"))));
     filter.leader = line.value(QStringLiteral("user"));
     if (!argumentIsUtf8(filter.leader)) {
-        std::fprintf(stderr, "kestrin-admin: %s\n", qPrintable(notUtf8Reason("brugernavnet")));
+        std::fprintf(stderr, "kestrin-admin: %s\n", qPrintable(notUtf8Reason(adminText(7030))));
         return 2;
     }
     OutputFormat f = OutputFormat::Text;

@@ -6,6 +6,7 @@
 #include "backup.h"
 #include "adminaudit.h"
 #include "admincommands.h"
+#include "adminstrings.h"
 #include "commandline.h"
 #include "connection.h"
 
@@ -14,15 +15,8 @@
 
 int backupCommand(const QStringList& args)
 {
-    CommandLine line(
-        QStringLiteral("backup"), QStringLiteral("FIL"),
-        QStringLiteral("Tager en sikkerhedskopi af databasen i FIL: en kopi af SQLite-databasen, "
-                       "kontrolleret med integrity_check, eller et pg_dump-arkiv for en "
-                       "PostgreSQL-installation (genskabes med pg_restore). En eksisterende FIL "
-                       "erstattes først, når kopien er færdig og kontrolleret.\n"
-                       "Afslutningskode: 0 skrevet, 1 fejlede (FIL uændret), 2 forkerte "
-                       "argumenter."));
-    line.addArgument(QStringLiteral("FIL"), QStringLiteral("kopiens filnavn"));
+    CommandLine line(QStringLiteral("backup"), adminText(7444), adminText(7521));
+    line.addArgument(adminText(7444), adminText(7522));
     if (const auto done = line.parse(args, 1, 1))
         return *done;
     const QString target = line.arguments().first();
@@ -33,16 +27,14 @@ int backupCommand(const QStringList& args)
     const BackupOutcome outcome =
         writeBackup(connection.env, connection.dbc, QDir::currentPath(), target);
     if (!outcome.liveFile.isEmpty()) {
-        std::fprintf(stderr,
-                     "kestrin-admin: backup: sikkerhedskopien kan ikke gemmes som %s: det er den "
-                     "samme fil som %s, som installationen arbejder med. Vælg et andet filnavn.\n",
-                     qPrintable(target), qPrintable(outcome.liveFile));
+        std::fprintf(stderr, "kestrin-admin: backup: %s\n",
+                     qPrintable(adminText(7523).arg(target, outcome.liveFile)));
         return 1;
     }
     if (!outcome.ok) {
         std::fprintf(stderr, "kestrin-admin: backup: %s\n", qPrintable(outcome.error));
         return 1;
     }
-    std::fprintf(stderr, "kestrin-admin: sikkerhedskopi skrevet til %s\n", qPrintable(target));
+    std::fprintf(stderr, "kestrin-admin: %s\n", qPrintable(adminText(7524).arg(target)));
     return 0;
 }

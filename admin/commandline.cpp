@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "adminstrings.h"
+
 #include <QCoreApplication>
 #include <cstdio>
 
@@ -8,8 +10,8 @@ CommandLine::CommandLine(const QString& command, const QString& synopsis,
     : m_command(command), m_synopsis(synopsis)
 {
     m_parser.setApplicationDescription(description);
-    m_parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
-                                          QStringLiteral("Vis denne hjælp.")));
+    m_parser.addOption(
+        QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, adminText(7412)));
 }
 
 QString CommandLine::usage() const
@@ -17,8 +19,7 @@ QString CommandLine::usage() const
     // The parser's own first line names the executable's path; the tool names the command.
     QString text = m_parser.helpText();
     const qsizetype endOfFirstLine = text.indexOf(u'\n');
-    text.replace(0, endOfFirstLine,
-                 QStringLiteral("Brug: kestrin-admin %1 %2").arg(m_command, m_synopsis).trimmed());
+    text.replace(0, endOfFirstLine, adminText(7417).arg(m_command, m_synopsis).trimmed());
     return text;
 }
 
@@ -32,8 +33,7 @@ std::optional<int> CommandLine::parse(const QStringList& args, int minArguments,
         return 0;
     } else if (const qsizetype n = m_parser.positionalArguments().size();
                n < minArguments || n > maxArguments)
-        error = n < minArguments ? QStringLiteral("der mangler et argument.")
-                                 : QStringLiteral("for mange argumenter.");
+        error = adminText(n < minArguments ? 7418 : 7419);
     if (error.isEmpty())
         return std::nullopt;
     std::fprintf(stderr, "kestrin-admin %s: %s\n\n%s", qPrintable(m_command), qPrintable(error),

@@ -26,6 +26,17 @@
 
 namespace {
 
+void refuse(const QString& reason)
+{
+    std::fprintf(stderr, "kestrin-admin: %s\n", qPrintable(reason));
+}
+
+// A wrong value on the command line, named as the command's own.
+void refuseValue(const QString& reason)
+{
+    std::fprintf(stderr, "kestrin-admin config: %s\n", qPrintable(reason));
+}
+
 const QString kConnection = QStringLiteral("ConnectionString");
 const QString kUser = QStringLiteral("DatabaseUser");
 const QString kPassword = QStringLiteral("DatabasePassword");
@@ -86,22 +97,17 @@ bool writeSettings(const QString& file, const QByteArray& text, const FileAccess
     folderAccess.shared = access.setGroup;
     folderAccess.group = access.group;
     if (!tessutil::makeFolders(folder, folderAccess)) {
-        std::fprintf(stderr, "kestrin-admin: mappen %s kan ikke oprettes.\n", qPrintable(folder));
+        refuse(adminText(7538).arg(folder));
         return false;
     }
     if (tessutil::folderTrust(folder) != tessutil::FolderTrust::Trusted) {
-        std::fprintf(stderr,
-                     "kestrin-admin: mappen %s kan ændres af andre end ejeren; indstillingerne "
-                     "skrives ikke der. Giv kun ejeren skriveadgang til mappen. Intet er "
-                     "ændret.\n",
-                     qPrintable(folder));
+        refuse(adminText(7539).arg(folder));
         return false;
     }
     QTemporaryFile temporary(QFileInfo(file).absolutePath() +
                              QStringLiteral("/.KESTRIN.conf.XXXXXX"));
     if (!temporary.open()) {
-        std::fprintf(stderr, "kestrin-admin: %s kan ikke skrives: %s\n", qPrintable(file),
-                     qPrintable(temporary.errorString()));
+        refuse(adminText(7443).arg(file, temporary.errorString()));
         return false;
     }
     if (!setAccess(temporary.handle(), access, file))
@@ -109,7 +115,7 @@ bool writeSettings(const QString& file, const QByteArray& text, const FileAccess
     if (temporary.write(text) != text.size() || !temporary.flush() ||
         ::fsync(temporary.handle()) != 0 ||
         !tessutil::moveIntoPlace(temporary.fileName(), file, true)) {
-        std::fprintf(stderr, "kestrin-admin: %s kan ikke skrives.\n", qPrintable(file));
+        refuse(adminText(7540).arg(file));
         return false;
     }
     temporary.setAutoRemove(false);
@@ -143,11 +149,14 @@ void show()
 {
     const QString file = installSettingsFile();
     InstallSettings s = readInstallSettings();
-    std::printf("Indstillingsfil: %s\n", qPrintable(file));
-    std::printf("%s=%s%s\n", qPrintable(kConnection), qPrintable(escaped(s.connectionTemplate)),
-                installSettingsHaveConnection() ? "" : "  (standard)");
+    std::printf("%s\n", qPrintable(adminText(7541).arg(file)));
+    const QString connection = escaped(s.connectionTemplate);
+    std::printf("%s\n", qPrintable(installSettingsHaveConnection()
+                                       ? QStringLiteral("%1=%2").arg(kConnection, connection)
+                                       : adminText(7542).arg(kConnection, connection)));
     std::printf("%s=%s\n", qPrintable(kUser), qPrintable(escaped(s.user)));
-    std::printf("%s=%s\n", qPrintable(kPassword), s.password.isEmpty() ? "(intet)" : "********");
+    std::printf("%s=%s\n", qPrintable(kPassword),
+                s.password.isEmpty() ? qPrintable(adminText(7543)) : "********");
     if (installSettingsSetFastAnswer())
         std::printf("%s=%d\n", qPrintable(kFastAnswer), s.fastAnswerMs);
     if (s.doubleEntry)
@@ -164,17 +173,14 @@ int requestedSettings(const CommandLine& line, QString* templ, InstallSettings* 
     if (line.isSet(QStringLiteral("connection"))) {
         *templ = line.value(QStringLiteral("connection"));
         if (templ->trimmed().isEmpty()) {
-            std::fprintf(stderr, "kestrin-admin config: forbindelsesstrengen er tom.\n");
+            refuseValue(adminText(7544));
             return 2;
         }
     }
     if (line.isSet(QStringLiteral("user"))) {
         s->user = line.value(QStringLiteral("user"));
         if (!argumentIsUtf8(s->user)) {
-            std::fprintf(stderr,
-                         "kestrin-admin config: DatabaseUser (--user): %s Intet er "
-                         "ændret.\n",
-                         qPrintable(notUtf8Reason("brugernavnet")));
+            refuseValue(adminText(7545).arg(notUtf8Reason(adminText(7030))));
             return 2;
         }
     }
@@ -182,8 +188,7 @@ int requestedSettings(const CommandLine& line, QString* templ, InstallSettings* 
         bool number = false;
         const int ms = line.value(QStringLiteral("fast-answer-ms")).toInt(&number);
         if (!number || ms < 1 || ms > kMaxFastAnswerMs) {
-            std::fprintf(stderr, "kestrin-admin config: %s\n",
-                         qPrintable(adminText(7404).arg(kMaxFastAnswerMs)));
+            refuseValue(adminText(7404).arg(kMaxFastAnswerMs));
             return 2;
         }
         s->fastAnswerMs = ms;
@@ -191,16 +196,15 @@ int requestedSettings(const CommandLine& line, QString* templ, InstallSettings* 
     if (line.isSet(QStringLiteral("double-entry"))) {
         const QString value = line.value(QStringLiteral("double-entry"));
         if (value != u"on" && value != u"off") {
-            std::fprintf(stderr, "kestrin-admin config: %s\n",
-                         qPrintable(adminText(7171).arg(value)));
+            refuseValue(adminText(7171).arg(value));
             return 2;
         }
         s->doubleEntry = value == u"on";
     }
     if (line.isSet(QStringLiteral("password-stdin"))) {
         QString reason;
-        if (!readSecretLine("Databasens password: ", &s->password, &reason)) {
-            std::fprintf(stderr, "kestrin-admin config: %s Intet er ændret.\n", qPrintable(reason));
+        if (!readSecretLine(adminText(7546).toUtf8().constData(), &s->password, &reason)) {
+            refuseValue(reason + u' ' + adminText(7031));
             return 2;
         }
     }
@@ -216,12 +220,9 @@ bool accountCarried(const QString& templ, const InstallSettings& s)
         workgroupFileIn(QStringLiteral("/")), s.user, s.password);
     if (refused != ConnectionValue::User && refused != ConnectionValue::Password)
         return true;
-    std::fprintf(stderr,
-                 "kestrin-admin config: %s indeholder tegn, som databasedriveren ikke kan "
-                 "modtage sikkert (semikolon, krøllede parenteser eller mellemrum først "
-                 "eller sidst). Intet er ændret.\n",
-                 refused == ConnectionValue::User ? "DatabaseUser (--user)"
-                                                  : "DatabasePassword (--password-stdin)");
+    refuseValue(adminText(7547).arg(refused == ConnectionValue::User
+                                        ? QStringLiteral("DatabaseUser (--user)")
+                                        : QStringLiteral("DatabasePassword (--password-stdin)")));
     return false;
 }
 
@@ -245,7 +246,7 @@ int writeRequestedSettings(const CommandLine& line)
     text.fill('\0');
     if (!written)
         return 1;
-    std::printf("Indstillingerne er gemt i %s.\n", qPrintable(file));
+    std::printf("%s\n", qPrintable(adminText(7548).arg(file)));
     return 0;
 }
 
@@ -253,38 +254,19 @@ int writeRequestedSettings(const CommandLine& line)
 
 int configCommand(const QStringList& args)
 {
-    CommandLine line(
-        QStringLiteral("config"),
-        QStringLiteral("[--connection TEKST] [--user NAVN] [--password-stdin] [--group NAVN] "
-                       "[--fast-answer-ms N] [--double-entry on|off] [--show]"),
-        QStringLiteral("Skriver installationens indstillinger (%1), som kun ejeren (root) og "
-                       "med --group én gruppe kan læse, da de rummer databasens password. "
-                       "Uden valgmuligheder vises indstillingerne med passwordet skjult.")
-            .arg(installSettingsFile()));
-    const QCommandLineOption connection(
-        QStringLiteral("connection"),
-        QStringLiteral("Forbindelsesstrengen (ConnectionString); %s tager i rækkefølge "
-                       "databasefilen, arbejdsgruppefilen, brugeren og passwordet, %1..%4 "
-                       "dem efter plads."),
-        QStringLiteral("TEKST"));
-    const QCommandLineOption user(QStringLiteral("user"),
-                                  QStringLiteral("Databasens bruger (DatabaseUser)."),
-                                  QStringLiteral("NAVN"));
-    const QCommandLineOption password(
-        QStringLiteral("password-stdin"),
-        QStringLiteral("Læs databasens password (DatabasePassword) fra standard input, uden "
-                       "ekko fra en terminal."));
-    const QCommandLineOption group(QStringLiteral("group"),
-                                   QStringLiteral("Gruppen, hvis medlemmer kører KESTRIN og må "
-                                                  "læse indstillingerne."),
-                                   QStringLiteral("NAVN"));
+    CommandLine line(QStringLiteral("config"), adminText(7531),
+                     adminText(7532).arg(installSettingsFile()));
+    const QCommandLineOption connection(QStringLiteral("connection"), adminText(7533),
+                                        adminText(7092));
+    const QCommandLineOption user(QStringLiteral("user"), adminText(7534), adminText(7089));
+    const QCommandLineOption password(QStringLiteral("password-stdin"), adminText(7535));
+    const QCommandLineOption group(QStringLiteral("group"), adminText(7536), adminText(7089));
     const QCommandLineOption fastAnswer(
         QStringLiteral("fast-answer-ms"),
         adminText(7403).arg(kMaxFastAnswerMs).arg(kDefaultFastAnswerMs), QStringLiteral("N"));
     const QCommandLineOption doubleEntry(QStringLiteral("double-entry"), adminText(7170),
                                          QStringLiteral("on|off"));
-    const QCommandLineOption showOption(
-        QStringLiteral("show"), QStringLiteral("Vis indstillingerne med passwordet skjult."));
+    const QCommandLineOption showOption(QStringLiteral("show"), adminText(7537));
     for (const QCommandLineOption* o :
          {&connection, &user, &password, &group, &fastAnswer, &doubleEntry, &showOption})
         line.addOption(*o);

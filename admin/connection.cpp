@@ -1,5 +1,6 @@
 #include "connection.h"
 
+#include "adminstrings.h"
 #include "dbconnect.h"
 #include "installsettings.h"
 #include "odbc.h"
@@ -31,9 +32,7 @@ AdminConnection::~AdminConnection()
 ScoringContext AdminConnection::scoringContext(const std::function<void(const QString&)>& say) const
 {
     auto lookupFailed = [say](const char* code, const QString& text) {
-        say(QStringLiteral("normopslag for skala %1: %2")
-                .arg(QLatin1String(code),
-                     text.isEmpty() ? QStringLiteral("Error i databasanrop.") : text));
+        say(adminText(7430).arg(QLatin1String(code), text.isEmpty() ? adminText(7000) : text));
     };
     ScoringContext context;
     context.env = env;
@@ -49,7 +48,7 @@ void AdminConnection::printError(SQLHSTMT stmt, const QString& what) const
 {
     const db::Diagnostic d = db::firstDiagnostic(env, dbc, stmt);
     std::fprintf(stderr, "kestrin-admin: %s: %s\n", qPrintable(what),
-                 d.message.isEmpty() ? "Error i databasanrop." : qPrintable(d.message));
+                 qPrintable(d.message.isEmpty() ? adminText(7000) : d.message));
 }
 
 bool settingsCarried(const InstallSettings& settings, const QString& databaseFile)
@@ -60,17 +59,13 @@ bool settingsCarried(const InstallSettings& settings, const QString& databaseFil
     if (refused == ConnectionValue::None)
         return true;
     if (refused == ConnectionValue::Database || refused == ConnectionValue::Workgroup)
-        std::fprintf(stderr,
-                     "kestrin-admin: databasen kan ikke ligge i mappen %s: databasedriveren kan "
-                     "ikke modtage en mappe, hvis navn indeholder semikolon (;) eller krøllede "
-                     "parenteser ({ }). Vælg en mappe uden disse tegn.\n",
-                     qPrintable(QFileInfo(databaseFile).absolutePath()));
+        std::fprintf(stderr, "kestrin-admin: %s\n",
+                     qPrintable(adminText(7431).arg(QFileInfo(databaseFile).absolutePath())));
     else
-        std::fprintf(stderr,
-                     "kestrin-admin: indstillingen %s indeholder tegn, som databasedriveren ikke "
-                     "kan modtage sikkert (semikolon, krøllede parenteser eller mellemrum først "
-                     "eller sidst). Ret den med \"kestrin-admin config\".\n",
-                     refused == ConnectionValue::User ? "DatabaseUser" : "DatabasePassword");
+        std::fprintf(stderr, "kestrin-admin: %s\n",
+                     qPrintable(adminText(7432).arg(refused == ConnectionValue::User
+                                                        ? QStringLiteral("DatabaseUser")
+                                                        : QStringLiteral("DatabasePassword"))));
     return false;
 }
 
@@ -83,23 +78,20 @@ bool AdminConnection::open(const QString& databaseFile)
         return false;
     if (embedded && !QFileInfo::exists(database)) {
         // Run outside an installation's folder: the driver would only say it cannot connect.
-        std::fprintf(stderr,
-                     "kestrin-admin: mappen %s er ikke en installationsmappe: der er ingen "
-                     "database %s. Kør kestrin-admin i installationens mappe; \"kestrin-admin "
-                     "init\" opretter en installation.\n",
-                     qPrintable(QFileInfo(database).absolutePath()),
-                     qPrintable(QFileInfo(database).fileName()));
+        std::fprintf(stderr, "kestrin-admin: %s\n",
+                     qPrintable(adminText(7433).arg(QFileInfo(database).absolutePath(),
+                                                    QFileInfo(database).fileName())));
         return false;
     }
     const db::InstallConnectResult result =
         db::openInstallConnection(settings, database, workgroupPath(), &env, &dbc);
     settings.password.fill(u'\0');
     if (env == SQL_NULL_HENV || dbc == SQL_NULL_HDBC) {
-        std::fprintf(stderr, "kestrin-admin: ODBC kan ikke startes\n");
+        std::fprintf(stderr, "kestrin-admin: %s\n", qPrintable(adminText(7434)));
         return false;
     }
     if (!db::fetched(result.rc)) {
-        printError(SQL_NULL_HSTMT, QStringLiteral("tilslutning til databasen mislykkedes"));
+        printError(SQL_NULL_HSTMT, adminText(7435));
         return false;
     }
     return true;

@@ -111,6 +111,15 @@ bool recordExport(AdminConnection& c, const exportfile::Groups& groups,
     return row.ok;
 }
 
+// What an export that was not written says it left as it was.
+QString unwrittenText(const QString& path, const QString& codebookPath, bool withCodebook,
+                      bool replacing)
+{
+    if (withCodebook)
+        return adminText(7245).arg(path, codebookPath);
+    return replacing ? adminText(7515).arg(path) : adminText(7516);
+}
+
 // The reasons the files were not written.
 void complainUnwritten(std::initializer_list<const tessutil::OutputFile*> files)
 {
@@ -123,21 +132,14 @@ void complainUnwritten(std::initializer_list<const tessutil::OutputFile*> files)
 int reportWritten(const exportfile::ExportResult& result)
 {
     if (result.replacedFields > 0)
-        complain(QStringLiteral("%1 felter havde tegn, som Windows-1252 ikke har; de er skrevet "
-                                "som \"?\" (--encoding utf-8 bevarer dem).")
-                     .arg(result.replacedFields));
+        complain(adminText(7510).arg(result.replacedFields));
     if (result.testsWithFailedLookup > 0)
-        complain(QStringLiteral("normopslaget mislykkedes for %1 tests.")
-                     .arg(result.testsWithFailedLookup));
+        complain(adminText(7511).arg(result.testsWithFailedLookup));
     for (const int id : result.damagedRows)
-        complain(QStringLiteral("testperson %1: de gemte svar er beskadigede (de skal være 176 "
-                                "tegn med svarene 1, 2 eller 9 på item 1 til 175); ikke "
-                                "eksporteret.")
-                     .arg(id));
+        complain(adminText(7512).arg(id));
     if (!result.damagedRows.empty())
-        complain(QStringLiteral("%1 besvarelser med beskadigede svar er udeladt.")
-                     .arg(result.damagedRows.size()));
-    complain(QStringLiteral("%1 tests eksporteret.").arg(result.rows));
+        complain(adminText(7513).arg(result.damagedRows.size()));
+    complain(adminText(7514).arg(result.rows));
     return result.testsWithFailedLookup > 0 || !result.damagedRows.empty() ? kExitIncomplete : 0;
 }
 
@@ -145,35 +147,18 @@ int reportWritten(const exportfile::ExportResult& result)
 
 int exportCommand(const QStringList& args)
 {
-    CommandLine line(
-        QStringLiteral("export"),
-        QStringLiteral("[--groups LISTE|all] [--encoding cp1252|utf-8] [--format tab|csv] "
-                       "[--codebook FIL] [-o FIL]"),
-        QStringLiteral(
-            "Eksporterer alle gennemførte tests som tabulator-separeret tekst: en linje pr. "
-            "besvarelse efter en overskriftslinje, hvert felt efterfulgt af et tabulatortegn, "
-            "linjeskift CR LF. Uden -o, og med -o -, skrives til standard output.\n"
-            "Grupper: 0 navn, 1 alder, 2 køn, 3 teststed, 4 indlæggelse, 5 testleder, "
-            "6 i øvrigt, 7 testdato, 8 svar på item 1-175, 9 råscorer, 10 base rates.\n"
-            "Afslutningskode: 0 skrevet, 4 skrevet men besvarelser med beskadigede svar er "
-            "udeladt eller et normopslag mislykkedes, 1 database eller fil fejlede (FIL "
-            "uændret), 2 forkerte argumenter.\n") +
-            adminText(7246));
-    const QCommandLineOption groupsOption(
-        QStringLiteral("groups"),
-        QStringLiteral("Grupper adskilt af komma (0 til 10), eller all (standard)."),
-        QStringLiteral("LISTE"), QStringLiteral("all"));
-    const QCommandLineOption encodingOption(
-        QStringLiteral("encoding"), QStringLiteral("cp1252 (standard, Windows-1252) eller utf-8."),
-        QStringLiteral("KODNING"), QStringLiteral("cp1252"));
-    const QCommandLineOption outputOption(
-        {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("Skriv til FIL; den erstattes først, når eksporten er færdig."),
-        QStringLiteral("FIL"));
+    CommandLine line(QStringLiteral("export"), adminText(7501),
+                     adminText(7502) + u'\n' + adminText(7246));
+    const QCommandLineOption groupsOption(QStringLiteral("groups"), adminText(7503),
+                                          adminText(7445), QStringLiteral("all"));
+    const QCommandLineOption encodingOption(QStringLiteral("encoding"), adminText(7504),
+                                            adminText(7505), QStringLiteral("cp1252"));
+    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
+                                          adminText(7506), adminText(7444));
     const QCommandLineOption formatOption(QStringLiteral("format"), adminText(7240),
-                                          QStringLiteral("FORMAT"), QStringLiteral("tab"));
+                                          adminText(7507), QStringLiteral("tab"));
     const QCommandLineOption codebookOption(QStringLiteral("codebook"), adminText(7241),
-                                            QStringLiteral("FIL"));
+                                            adminText(7444));
     line.addOption(groupsOption);
     line.addOption(encodingOption);
     line.addOption(formatOption);
@@ -181,19 +166,20 @@ int exportCommand(const QStringList& args)
     line.addOption(outputOption);
     if (const auto done = line.parse(args, 0, 0))
         return *done;
-    auto wrong = [&line](const char* text) {
-        std::fprintf(stderr, "kestrin-admin export: %s\n\n%s", text, qPrintable(line.usage()));
+    auto wrong = [&line](const QString& text) {
+        std::fprintf(stderr, "kestrin-admin export: %s\n\n%s", qPrintable(text),
+                     qPrintable(line.usage()));
         return 2;
     };
     exportfile::Groups groups;
     if (!exportfile::parseGroups(line.value(QStringLiteral("groups")), &groups))
-        return wrong("--groups skal være all eller tal fra 0 til 10 adskilt af komma.");
+        return wrong(adminText(7508));
     exportfile::Encoding encoding = exportfile::Encoding::Windows1252;
     if (!encodingNamed(line.value(QStringLiteral("encoding")), &encoding))
-        return wrong("--encoding skal være cp1252 eller utf-8.");
+        return wrong(adminText(7509));
     exportfile::Format format = exportfile::Format::Tab;
     if (const QString refused = formatChosen(line, &encoding, &format); !refused.isEmpty())
-        return wrong(refused.toUtf8().constData());
+        return wrong(refused);
     // Without -o, and with -o -, the export goes to standard output.
     QString path = line.value(QStringLiteral("output"));
     if (path.isEmpty())
@@ -202,7 +188,7 @@ int exportCommand(const QStringList& args)
     const bool withCodebook = line.isSet(QStringLiteral("codebook"));
     if (withCodebook && (codebookPath == path || QFileInfo(codebookPath).absoluteFilePath() ==
                                                      QFileInfo(path).absoluteFilePath()))
-        return wrong(adminText(7244).toUtf8().constData());
+        return wrong(adminText(7244));
 
     AdminConnection connection;
     if (!openRecorded(connection, QStringLiteral("export"), args))
@@ -227,7 +213,7 @@ int exportCommand(const QStringList& args)
     exportfile::ExportHooks hooks;
     hooks.showDbError = [&connection](SQLHSTMT stmt) {
         const QString text = db::firstDiagnostic(connection.env, connection.dbc, stmt).message;
-        complain(text.isEmpty() ? QStringLiteral("Error i databasanrop.") : text);
+        complain(text.isEmpty() ? adminText(7000) : text);
     };
     hooks.scoring = connection.scoringContext(complain);
     const exportfile::ExportResult result = exportfile::exportTests(
@@ -252,11 +238,7 @@ int exportCommand(const QStringList& args)
                                exportfile::codebook(groups, encoding, format));
     }
     if (!complete) {
-        if (withCodebook)
-            complain(adminText(7245).arg(path, codebookPath));
-        else
-            complain(QStringLiteral("eksporten blev ikke skrevet færdig%1")
-                         .arg(replacing ? QStringLiteral("; %1 er uændret").arg(path) : QString()));
+        complain(unwrittenText(path, codebookPath, withCodebook, replacing));
         complainUnwritten({&file, &codebookFile});
         return 1;
     }

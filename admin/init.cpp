@@ -27,6 +27,11 @@
 
 namespace {
 
+void refuse(const QString& reason)
+{
+    std::fprintf(stderr, "kestrin-admin: %s\n", qPrintable(reason));
+}
+
 // Whether the database already holds the register (its PERSONALDATA table answers).
 bool registerExists(AdminConnection& c)
 {
@@ -41,8 +46,7 @@ int queryNumber(AdminConnection& c, const char* sql)
     db::IntColumn value;
     if (!stmt.valid() || !db::fetched(db::execDirect(stmt, QString::fromLatin1(sql))) ||
         !db::succeeded(value.bind(stmt, 1)) || !db::fetched(SQLFetch(stmt))) {
-        c.printError(stmt.valid() ? stmt.handle() : SQL_NULL_HSTMT,
-                     QStringLiteral("databasen kan ikke læses"));
+        c.printError(stmt.valid() ? stmt.handle() : SQL_NULL_HSTMT, adminText(7001));
         return -1;
     }
     return value.get();
@@ -102,7 +106,7 @@ bool createTables(AdminConnection& c, const QStringList& statements)
         if (!(ok = c.exec(sql)))
             break;
     if (ok && !(ok = db::fetched(db::commit(c.env, c.dbc))))
-        c.printError(SQL_NULL_HSTMT, QStringLiteral("databasen kan ikke gemmes"));
+        c.printError(SQL_NULL_HSTMT, adminText(7455));
     if (!ok)
         db::rollback(c.env, c.dbc);
     db::setAutoCommit(c.dbc, true);
@@ -115,15 +119,14 @@ int initSharedDatabase(const QStringList& statements)
     if (!c.open())
         return 1;
     if (registerExists(c)) {
-        std::fprintf(stderr,
-                     "kestrin-admin: databasen har allerede tabellerne. Intet er ændret.\n");
+        refuse(adminText(7456));
         return 1;
     }
     if (!createTables(c, statements)) {
-        std::fprintf(stderr, "kestrin-admin: databasen blev ikke oprettet.\n");
+        refuse(adminText(7457));
         return 1;
     }
-    std::printf("Databasen er oprettet: tabellerne i den delte database\n");
+    std::printf("%s\n", qPrintable(adminText(7458)));
     return 0;
 }
 
@@ -144,10 +147,7 @@ int initEmbeddedDatabase(const QStringList& statements, const InitOptions& optio
     for (const QString& file : {target, workgroupPath()}) {
         const QFileInfo info(file);
         if (info.isSymLink() && !info.exists()) {
-            std::fprintf(stderr,
-                         "kestrin-admin: %s er en symbolsk henvisning til %s, som ikke findes. "
-                         "Fjern henvisningen, eller lad den pege på en fil. Intet er ændret.\n",
-                         qPrintable(file), qPrintable(info.symLinkTarget()));
+            refuse(adminText(7459).arg(file, info.symLinkTarget()));
             return 1;
         }
     }
@@ -156,30 +156,19 @@ int initEmbeddedDatabase(const QStringList& statements, const InitOptions& optio
     if (exists) {
         const ExistingDatabase e = inspect(target);
         if (!e.readable) {
-            std::fprintf(stderr,
-                         "kestrin-admin: %s kan ikke læses som database. Intet er ændret.\n",
-                         qPrintable(target));
+            refuse(adminText(7460).arg(target));
             return 1;
         }
         if (options.replaceEmpty && e.persons > 0) {
-            std::fprintf(stderr,
-                         "kestrin-admin: databasen %s rummer %d testpersoner og erstattes ikke. "
-                         "Intet er ændret.\n",
-                         qPrintable(target), e.persons);
+            refuse(adminText(7461).arg(target, QString::number(e.persons)));
             return 1;
         }
         if (!options.replaceEmpty && e.tables == 5) {
-            std::fprintf(stderr, "kestrin-admin: databasen %s findes allerede. Intet er ændret.\n",
-                         qPrintable(target));
+            refuse(adminText(7462).arg(target));
             return 1;
         }
         if (!options.replaceEmpty) {
-            std::fprintf(stderr,
-                         "kestrin-admin: databasen %s er en ufærdig installation: den mangler "
-                         "tabeller (måske blev en tidligere \"kestrin-admin init\" afbrudt). "
-                         "Erstat den med \"kestrin-admin init --replace-empty\". "
-                         "Intet er ændret.\n",
-                         qPrintable(target));
+            refuse(adminText(7463).arg(target));
             return 1;
         }
     }
@@ -189,8 +178,7 @@ int initEmbeddedDatabase(const QStringList& statements, const InitOptions& optio
     tessutil::removeAbandoned(QDir::currentPath(), QStringLiteral(".vadiv.mdw."));
     QTemporaryFile building(QDir::current().filePath(QStringLiteral(".KESTRIN.mdb.XXXXXX")));
     if (!building.open()) {
-        std::fprintf(stderr, "kestrin-admin: der kan ikke skrives i mappen %s: %s\n",
-                     qPrintable(QDir::currentPath()), qPrintable(building.errorString()));
+        refuse(adminText(7464).arg(QDir::currentPath(), building.errorString()));
         return 1;
     }
     tessutil::holdWhileBuilding(building.handle());
@@ -203,24 +191,19 @@ int initEmbeddedDatabase(const QStringList& statements, const InitOptions& optio
         ok = c.open(building.fileName()) && createTables(c, statements);
     }
     if (!ok) {
-        std::fprintf(stderr, "kestrin-admin: databasen blev ikke oprettet. Intet er ændret.\n");
+        refuse(adminText(7465));
         return 1;
     }
     if (!writeWorkgroupFile(access)) {
-        std::fprintf(stderr, "kestrin-admin: %s kan ikke skrives. Intet er ændret.\n",
-                     qPrintable(workgroupPath()));
+        refuse(adminText(7466).arg(workgroupPath()));
         return 1;
     }
     if (!tessutil::moveIntoPlace(building.fileName(), target, exists)) {
-        std::fprintf(stderr,
-                     errno == EEXIST
-                         ? "kestrin-admin: databasen %s findes allerede. Intet er ændret.\n"
-                         : "kestrin-admin: databasen %s kan ikke flyttes på plads.\n",
-                     qPrintable(target));
+        refuse(adminText(errno == EEXIST ? 7462 : 7467).arg(target));
         return 1;
     }
     building.setAutoRemove(false);
-    std::printf("Databasen er oprettet: %s\n", qPrintable(target));
+    std::printf("%s\n", qPrintable(adminText(7468).arg(target)));
     return 0;
 }
 
@@ -230,7 +213,7 @@ int adminInit(const InitOptions& options)
 {
     if (options.upgrade) {
         if (options.replaceEmpty || !options.group.isEmpty()) {
-            std::fprintf(stderr, "kestrin-admin: %s\n", qPrintable(adminText(7008)));
+            refuse(adminText(7008));
             return 2;
         }
         return adminUpgrade();
@@ -238,14 +221,13 @@ int adminInit(const InitOptions& options)
     QStringList statements = schemaStatements(!usesEmbeddedDatabase());
     QString error;
     if (!normInsertStatements(statements, error)) {
-        std::fprintf(stderr, "kestrin-admin: %s\n", qPrintable(error));
+        refuse(error);
         return 1;
     }
     if (usesEmbeddedDatabase())
         return initEmbeddedDatabase(statements, options);
     if (options.replaceEmpty || !options.group.isEmpty()) {
-        std::fprintf(stderr, "kestrin-admin: --replace-empty og --group gælder kun databasefilen "
-                             "i mappen, ikke en delt database. Intet er ændret.\n");
+        refuse(adminText(7469));
         return 2;
     }
     return initSharedDatabase(statements);
@@ -253,21 +235,9 @@ int adminInit(const InitOptions& options)
 
 int initCommand(const QStringList& args)
 {
-    CommandLine line(QStringLiteral("init"),
-                     QStringLiteral("[--group NAVN] [--replace-empty] | --upgrade"),
-                     QStringLiteral("Opretter installationens database (KESTRIN.mdb) og "
-                                    "arbejdsgruppefil (vadiv.mdw) i denne mappe med tabellerne, "
-                                    "tælleren af person-ID'er og normrækkerne. Filerne kan kun "
-                                    "læses og skrives af ejeren (med --group også af gruppen)."));
-    const QCommandLineOption group(QStringLiteral("group"),
-                                   QStringLiteral("Giv gruppen NAVN læse- og skriveadgang til "
-                                                  "databasen (flere brugere på én "
-                                                  "arbejdsstation)."),
-                                   QStringLiteral("NAVN"));
-    const QCommandLineOption replaceEmpty(
-        QStringLiteral("replace-empty"),
-        QStringLiteral("Erstat en eksisterende database, som ikke rummer nogen testperson "
-                       "(fx efter en afbrudt oprettelse)."));
+    CommandLine line(QStringLiteral("init"), adminText(7451), adminText(7452));
+    const QCommandLineOption group(QStringLiteral("group"), adminText(7453), adminText(7089));
+    const QCommandLineOption replaceEmpty(QStringLiteral("replace-empty"), adminText(7454));
     const QCommandLineOption upgrade(QStringLiteral("upgrade"), adminText(7007));
     line.addOption(group);
     line.addOption(replaceEmpty);

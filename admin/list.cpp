@@ -109,7 +109,7 @@ int listCommand(const QStringList& args)
     }
     const QString text = line.value(QStringLiteral("name"));
     if (!argumentIsUtf8(text)) {
-        std::fprintf(stderr, "kestrin-admin: %s\n", qPrintable(notUtf8Reason("navnet")));
+        std::fprintf(stderr, "kestrin-admin: %s\n", qPrintable(notUtf8Reason(adminText(7442))));
         return 2;
     }
     return listPersons(text, f, args);

@@ -14,34 +14,32 @@ namespace {
 struct SubCommand {
     const char* name;
     int (*run)(const QStringList& args);
-    const char* summary;
-    int summaryText = 0; // the summary's number in the tool's string table, when it has one
+    int summary; // the summary's number in the tool's string table
 };
 
 // One line per sub-command; each parses its own arguments and answers its own --help.
 const SubCommand kCommands[] = {
-    {"init", initCommand, "opret databasen i denne mappe"},
-    {"users", usersCommand, nullptr, 7020},
-    {"add-user", addUserCommand, nullptr, 7054},
-    {"list", listCommand, nullptr, 7100},
-    {"audit", auditCommand, nullptr, 7060},
-    {"score", scoreCommand, "scor svarlinjer fra en fil eller standard input"},
-    {"export", exportCommand, "eksporter alle gennemførte tests som tekstfil"},
-    {"backup", backupCommand, "tag en sikkerhedskopi af databasen"},
-    {"config", configCommand, "skriv eller vis installationens indstillinger"},
-    {"report", reportCommand, "skriv en testpersons rapport som PDF-fil"},
+    // clang-format off
+    {"init", initCommand, 7450},
+    {"users", usersCommand, 7020},
+    {"add-user", addUserCommand, 7054},
+    {"list", listCommand, 7100},
+    {"audit", auditCommand, 7060},
+    {"score", scoreCommand, 7480},
+    {"export", exportCommand, 7500},
+    {"backup", backupCommand, 7520},
+    {"config", configCommand, 7530},
+    {"report", reportCommand, 7560},
+    // clang-format on
 };
 
 QString toolUsage()
 {
-    QString text = QStringLiteral("Brug: kestrin-admin KOMMANDO [valgmuligheder] [argumenter]\n"
-                                  "       kestrin-admin --version | --help\n\n"
-                                  "Installationsværktøj til KESTRIN.\n\nKommandoer:\n");
+    QString text = adminText(7410) + u'\n';
     for (const SubCommand& c : kCommands)
-        text += QStringLiteral("  %1%2\n")
-                    .arg(QLatin1String(c.name), -12)
-                    .arg(c.summaryText ? adminText(c.summaryText) : QString::fromUtf8(c.summary));
-    text += QStringLiteral("\n\"kestrin-admin KOMMANDO --help\" viser kommandoens brug.\n");
+        text +=
+            QStringLiteral("  %1%2\n").arg(QLatin1String(c.name), -12).arg(adminText(c.summary));
+    text += u'\n' + adminText(7411) + u'\n';
     return text;
 }
 
@@ -50,8 +48,7 @@ class ToolWaitNotice : public tessutil::WaitNotice {
   public:
     void begin() override
     {
-        std::fprintf(stderr, "kestrin-admin: databasen er låst af en anden arbejdsstation; "
-                             "venter, til den bliver fri ...\n");
+        std::fprintf(stderr, "kestrin-admin: %s\n", qPrintable(adminText(7416)));
         std::fflush(stderr);
     }
     void poll() override {}
@@ -73,13 +70,12 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     // Everything from the sub-command's name on belongs to the sub-command.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Vis denne hjælp."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, adminText(7412));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Vis versionen."));
+                                     adminText(7413));
     parser.addOption(help);
     parser.addOption(version);
-    parser.addPositionalArgument(QStringLiteral("kommando"), {});
+    parser.addPositionalArgument(adminText(7414), {});
     if (!parser.parse(application.arguments())) {
         std::fprintf(stderr, "kestrin-admin: %s\n\n%s", qPrintable(parser.errorText()),
                      qPrintable(toolUsage()));
@@ -101,7 +97,7 @@ int main(int argc, char** argv)
     for (const SubCommand& c : kCommands)
         if (words.first() == QLatin1String(c.name))
             return c.run(words.mid(1));
-    std::fprintf(stderr, "kestrin-admin: ukendt kommando \"%s\".\n\n%s", qPrintable(words.first()),
+    std::fprintf(stderr, "kestrin-admin: %s\n\n%s", qPrintable(adminText(7415).arg(words.first())),
                  qPrintable(toolUsage()));
     return 2;
 }

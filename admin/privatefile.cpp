@@ -1,5 +1,7 @@
 #include "privatefile.h"
 
+#include "adminstrings.h"
+
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
@@ -13,8 +15,7 @@ bool lookUpGroup(const QString& name, gid_t* group)
 {
     const struct group* g = ::getgrnam(name.toLocal8Bit().constData());
     if (!g) {
-        std::fprintf(stderr, "kestrin-admin: gruppen %s findes ikke. Intet er ændret.\n",
-                     qPrintable(name));
+        std::fprintf(stderr, "kestrin-admin: %s\n", qPrintable(adminText(7436).arg(name)));
         return false;
     }
     *group = g->gr_gid;
@@ -25,8 +26,8 @@ bool setAccess(int fd, const FileAccess& access, const QString& file)
 {
     if ((access.setGroup && ::fchown(fd, static_cast<uid_t>(-1), access.group) != 0) ||
         ::fchmod(fd, access.mode) != 0) {
-        std::fprintf(stderr, "kestrin-admin: adgangen til %s kan ikke sættes: %s\n",
-                     qPrintable(file), std::strerror(errno));
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        std::fprintf(stderr, "kestrin-admin: %s\n", qPrintable(adminText(7437).arg(file, reason)));
         return false;
     }
     return true;

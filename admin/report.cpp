@@ -55,7 +55,7 @@ QByteArray selectionOf(const QString& list, QString* error)
             return {};
         }
         if (!DoReportSectionExists(k)) {
-            *error = QStringLiteral("afsnit %1 findes endnu ikke i rapporten.").arg(k);
+            *error = adminText(7566).arg(k);
             return {};
         }
         selection[k] = '1';
@@ -68,7 +68,7 @@ int readPerson(const AdminConnection& c, int id, TestPersonRecord* person)
 {
     db::Statement stmt(c.dbc);
     if (!stmt.valid() || !db::succeeded(db::execDirect(stmt, personSelect(id)))) {
-        c.printError(stmt, QStringLiteral("testpersonen kan ikke læses"));
+        c.printError(stmt, adminText(7567));
         return 0;
     }
     PersonRowColumns columns;
@@ -77,7 +77,7 @@ int readPerson(const AdminConnection& c, int id, TestPersonRecord* person)
     if (rc == SQL_NO_DATA)
         return 9;
     if (!db::fetched(rc)) {
-        c.printError(stmt, QStringLiteral("testpersonen kan ikke læses"));
+        c.printError(stmt, adminText(7567));
         return 0;
     }
     columns.fill(*person, id, true);
@@ -92,7 +92,7 @@ int readCompletedAnswers(const AdminConnection& c, int id, QByteArray* answers)
         QStringLiteral("SELECT ANSWERS, MODE FROM PASECDATA WHERE PERSONALDATA_ID =") +
         QString::number(id);
     if (!stmt.valid() || !db::succeeded(db::execDirect(stmt, sql))) {
-        c.printError(stmt, QStringLiteral("svarene kan ikke læses"));
+        c.printError(stmt, adminText(7568));
         return 0;
     }
     db::LongTextColumn text;
@@ -103,7 +103,7 @@ int readCompletedAnswers(const AdminConnection& c, int id, QByteArray* answers)
     if (rc == SQL_NO_DATA)
         return 9;
     if (!db::fetched(rc)) {
-        c.printError(stmt, QStringLiteral("svarene kan ikke læses"));
+        c.printError(stmt, adminText(7568));
         return 0;
     }
     if (mode.get() != 9)
@@ -139,34 +139,25 @@ std::unique_ptr<QCoreApplication> adminApplication(int& argc, char** argv)
 
 int reportCommand(const QStringList& args)
 {
-    CommandLine line(
-        QStringLiteral("report"), QStringLiteral("ID [--sections LISTE|all] -o FIL.pdf"),
-        QStringLiteral("Skriver testpersonens gemte resultat som rapport i en PDF-fil: "
-                       "forsiden og de valgte afsnit, scoret som resultatsiden "
-                       "scorer det.\nAfslutningskode: 0 skrevet, 1 testperson, "
-                       "test, database eller fil fejlede (ingen fil skrevet), "
-                       "2 forkerte argumenter, 4 et normopslag mislykkedes."));
+    CommandLine line(QStringLiteral("report"), adminText(7561), adminText(7562));
     const QCommandLineOption sections({QStringLiteral("s"), QStringLiteral("sections")},
-                                      adminText(7401).arg(kSectionCount), QStringLiteral("LISTE"),
+                                      adminText(7401).arg(kSectionCount), adminText(7445),
                                       QStringLiteral("all"));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("PDF-filen der skrives (- for standard "
-                                                   "output)"),
-                                    QStringLiteral("FIL.pdf"));
+                                    adminText(7563), adminText(7564));
     line.addOption(sections);
     line.addOption(output);
-    line.addArgument(QStringLiteral("ID"), QStringLiteral("testpersonens ID"));
+    line.addArgument(QStringLiteral("ID"), adminText(7565));
     if (const auto done = line.parse(args, 1, 1))
         return *done;
 
     bool ok = false;
     const int id = line.arguments().first().toInt(&ok);
     if (!ok || id <= 0)
-        return fail(
-            2, QStringLiteral("\"%1\" er ikke et testperson-ID.").arg(line.arguments().first()));
+        return fail(2, adminText(7569).arg(line.arguments().first()));
     const QString path = line.value(QStringLiteral("output"));
     if (path.isEmpty())
-        return fail(2, QStringLiteral("angiv PDF-filen med -o FIL.pdf."));
+        return fail(2, adminText(7570));
     QString error;
     const QByteArray selection = selectionOf(line.value(QStringLiteral("sections")), &error);
     if (selection.isEmpty())
@@ -178,30 +169,21 @@ int reportCommand(const QStringList& args)
     TestPersonRecord person;
     const int personRead = readPerson(connection, id, &person);
     if (personRead == 9)
-        return fail(1, QStringLiteral("testperson %1 findes ikke.").arg(id));
+        return fail(1, adminText(7571).arg(id));
     if (personRead != 1)
         return 1;
     QByteArray answers;
     const int answersRead = readCompletedAnswers(connection, id, &answers);
     if (answersRead == 9)
-        return fail(1, QStringLiteral("testperson %1 har ingen afsluttet test.").arg(id));
+        return fail(1, adminText(7572).arg(id));
     if (answersRead != 1)
         return 1;
     if (!isStoredAnswerForm(answers))
-        return fail(1, QStringLiteral("testperson %1: de gemte svar er beskadigede (de skal være "
-                                      "176 tegn med svarene 1, 2 eller 9 på item 1 til 175); "
-                                      "rapporten er ikke skrevet.")
-                           .arg(id));
+        return fail(1, adminText(7573).arg(id));
     if (!isSexCode(person.SEX))
-        fail(0, QStringLiteral("advarsel: testperson %1 har køn %2 gemt, som ikke er en gyldig "
-                               "kode; scoret som kvinde.")
-                    .arg(id)
-                    .arg(person.SEX));
+        fail(0, adminText(7574).arg(id).arg(person.SEX));
     if (!isInpatientCode(person.inpatientStatus))
-        fail(0, QStringLiteral("advarsel: testperson %1 har indlæggelse %2 gemt, som ikke er en "
-                               "gyldig kode; scoret som ambulant.")
-                    .arg(id)
-                    .arg(person.inpatientStatus));
+        fail(0, adminText(7575).arg(id).arg(person.inpatientStatus));
 
     bool normFailed = false;
     const ScoringContext context = connection.scoringContext([&normFailed](const QString& text) {
@@ -211,7 +193,7 @@ int reportCommand(const QStringList& args)
     ScoreRecord scores;
     DoScoreTest(scores, answers, person.SEX, person.inpatientStatus, context);
     if (normFailed)
-        return fail(kExitNormFailed, QStringLiteral("rapporten er ikke skrevet."));
+        return fail(kExitNormFailed, adminText(7576));
 
     // The response times of a test answered on screen (none for a paper form, or where the
     // database keeps none).
@@ -228,7 +210,6 @@ int reportCommand(const QStringList& args)
     if (DoReportToPdf(&person, &scores, answers.constData(), int(answers.size()),
                       selection.constData(), file.constData(), reason, int(sizeof reason),
                       &times) != 1)
-        return fail(1,
-                    QStringLiteral("%1 kan ikke skrives: %2").arg(path, QString::fromUtf8(reason)));
+        return fail(1, adminText(7443).arg(path, QString::fromUtf8(reason)));
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "schema.h"
 
+#include "adminstrings.h"
 #include "schemaupgrade.h"
 
 #include <QFile>
@@ -36,7 +37,7 @@ bool normInsertStatements(QStringList& out, QString& error)
 {
     QFile file(QStringLiteral(":/content/norms.tsv"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        error = QStringLiteral("normtabellen mangler i programmet");
+        error = adminText(7470);
         return false;
     }
     const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
@@ -44,10 +45,7 @@ bool normInsertStatements(QStringList& out, QString& error)
     for (int i = 1; i < lines.size(); ++i) {
         const QStringList f = lines[i].split(u'\t');
         if (f.size() != 2 + kNormColumns) {
-            error = QStringLiteral("normtabellen, linje %1: %2 felter, ventede %3")
-                        .arg(i + 1)
-                        .arg(f.size())
-                        .arg(2 + kNormColumns);
+            error = adminText(7471).arg(i + 1).arg(f.size()).arg(2 + kNormColumns);
             return false;
         }
         QString values;
@@ -55,8 +53,7 @@ bool normInsertStatements(QStringList& out, QString& error)
             bool ok = false;
             const int v = f[2 + r].toInt(&ok);
             if (!ok) {
-                error =
-                    QStringLiteral("normtabellen, linje %1: R%2 er ikke et tal").arg(i + 1).arg(r);
+                error = adminText(7472).arg(i + 1).arg(r);
                 return false;
             }
             values += QStringLiteral(", %1").arg(v);
@@ -64,7 +61,7 @@ bool normInsertStatements(QStringList& out, QString& error)
         // Scale codes and groups are letters and digits only; anything else is refused.
         static const QRegularExpression code(QStringLiteral("^[A-Z0-9]{1,2}$"));
         if (!code.match(f[0]).hasMatch() || (f[1] != u"Men" && f[1] != u"Women")) {
-            error = QStringLiteral("normtabellen, linje %1: ukendt skala eller gruppe").arg(i + 1);
+            error = adminText(7473).arg(i + 1);
             return false;
         }
         QString columns;
@@ -75,7 +72,7 @@ bool normInsertStatements(QStringList& out, QString& error)
         ++count;
     }
     if (count != 52) {
-        error = QStringLiteral("normtabellen har %1 rækker, ventede 52").arg(count);
+        error = adminText(7474).arg(count);
         return false;
     }
     return true;

@@ -12,6 +12,7 @@
 // lookup failed (its scale's base rate is 0); 1 the input or the database could not be read,
 // or a line was too long; 2 wrong arguments.
 #include "admincommands.h"
+#include "adminstrings.h"
 #include "answerline.h"
 #include "batchscoring.h"
 #include "commandline.h"
@@ -30,9 +31,20 @@ namespace {
 constexpr int kExitSkipped = 3;
 constexpr int kExitNormFailed = 4;
 
-void complain(long lineNumber, const char* text)
+void say(const QString& text)
 {
-    std::fprintf(stderr, "kestrin-admin: linje %ld: %s\n", lineNumber, text);
+    std::fprintf(stderr, "kestrin-admin: %s\n", qPrintable(text));
+}
+
+void complain(long lineNumber, const QString& text)
+{
+    say(adminText(7483).arg(QString::number(lineNumber), text));
+}
+
+QString reasonText(const SkipReason& reason)
+{
+    const QString text = adminText(reason.text);
+    return reason.count ? text.arg(qulonglong(*reason.count)) : text;
 }
 
 } // namespace
@@ -45,7 +57,7 @@ int adminScore(const QString& inputFile)
     if (!standardInput) {
         file.open(QFile::encodeName(inputFile).toStdString(), std::ios::binary);
         if (!file) {
-            std::fprintf(stderr, "kestrin-admin: %s kan ikke læses.\n", qPrintable(inputFile));
+            say(adminText(7484).arg(inputFile));
             return 1;
         }
     }
@@ -58,9 +70,8 @@ int adminScore(const QString& inputFile)
     long lineNumber = 0;
     long scored = 0;
     long skipped = 0;
-    const ScoringContext context = connection.scoringContext([&lineNumber](const QString& text) {
-        std::fprintf(stderr, "kestrin-admin: linje %ld: %s\n", lineNumber, qPrintable(text));
-    });
+    const ScoringContext context = connection.scoringContext(
+        [&lineNumber](const QString& text) { complain(lineNumber, text); });
 
     // The norm table is read once; the first test that misses a norm value reports it
     // statement by statement, later ones are counted.
@@ -71,7 +82,7 @@ int adminScore(const QString& inputFile)
     ScoreRecord record;
     AnswerLineReader reader(in);
     AnswerLine parsed;
-    std::string reason;
+    SkipReason reason;
     bool tooLong = false;
     for (AnswerLineReader::Result r; (r = reader.next()) != AnswerLineReader::Result::End;) {
         lineNumber = reader.number();
@@ -79,9 +90,7 @@ int adminScore(const QString& inputFile)
             break;
         if (r == AnswerLineReader::Result::TooLong) {
             // Not an answer file, or one whose line breaks are lost: the rest is not read.
-            const std::string text = "længere end " + std::to_string(kLongestAnswerLine) +
-                                     " tegn, så den er ingen svarlinje; læsningen stopper her.";
-            complain(lineNumber, text.c_str());
+            complain(lineNumber, adminText(7485).arg(qulonglong(kLongestAnswerLine)));
             tooLong = true;
             break;
         }
@@ -89,15 +98,12 @@ int adminScore(const QString& inputFile)
         if (check == LineCheck::Blank)
             continue; // a blank line carries no test
         if (check == LineCheck::Skipped) {
-            complain(lineNumber, reason.c_str());
+            complain(lineNumber, reasonText(reason));
             ++skipped;
             continue;
         }
         if (!parsed.oddItems.empty()) {
-            const std::string text = "advarsel: svaret på spørgsmål " + parsed.oddItems +
-                                     " er hverken 1, 2 eller 9 og tælles ikke med "
-                                     "(heller ikke som ubesvaret).";
-            complain(lineNumber, text.c_str());
+            complain(lineNumber, adminText(7486).arg(QString::fromStdString(parsed.oddItems)));
         }
 
         scorer.score(record,
@@ -111,21 +117,16 @@ int adminScore(const QString& inputFile)
     }
     std::fflush(stdout);
     if (in.bad()) {
-        std::fprintf(stderr, "kestrin-admin: læsningen stoppede efter linje %ld.\n", lineNumber);
+        say(adminText(7487).arg(lineNumber));
         return 1;
     }
     if (tooLong) {
-        std::fprintf(stderr,
-                     "kestrin-admin: %ld linjer scoret, %ld sprunget over, resten ikke læst.\n",
-                     scored, skipped);
+        say(adminText(7488).arg(scored).arg(skipped));
         return 1;
     }
     if (scorer.testsWithFailedLookup() > 0)
-        std::fprintf(stderr,
-                     "kestrin-admin: normopslaget mislykkedes for %ld tests; de manglende "
-                     "normværdier tæller som 0.\n",
-                     scorer.testsWithFailedLookup());
-    std::fprintf(stderr, "kestrin-admin: %ld linjer scoret, %ld sprunget over.\n", scored, skipped);
+        say(adminText(7489).arg(scorer.testsWithFailedLookup()));
+    say(adminText(7490).arg(scored).arg(skipped));
     if (skipped > 0)
         return kExitSkipped;
     return scorer.testsWithFailedLookup() > 0 ? kExitNormFailed : 0;
@@ -133,18 +134,9 @@ int adminScore(const QString& inputFile)
 
 int scoreCommand(const QStringList& args)
 {
-    CommandLine line(
-        QStringLiteral("score"), QStringLiteral("[FIL]"),
-        QStringLiteral(
-            "Scorer svarlinjer (ID, køn 1 eller 2, indlæggelse 0 "
-            "til 3, svar adskilt af tabulator) mod installationens normer og skriver alle "
-            "skalaværdier og validiteten, én linje pr. test.\n"
-            "Afslutningskode: 0 alt scoret, 3 linjer sprunget over, "
-            "4 et normopslag mislykkedes, 1 input eller database kan "
-            "ikke læses, 2 forkerte argumenter."));
-    line.addArgument(QStringLiteral("FIL"),
-                     QStringLiteral("svarlinjerne (standard input uden FIL eller med -)"),
-                     QStringLiteral("[FIL]"));
+    const QString optionalFile = QStringLiteral("[%1]").arg(adminText(7444));
+    CommandLine line(QStringLiteral("score"), optionalFile, adminText(7481));
+    line.addArgument(adminText(7444), adminText(7482), optionalFile);
     if (const auto done = line.parse(args, 0, 1))
         return *done;
     return adminScore(line.arguments().value(0));

@@ -1,5 +1,7 @@
 #include "secretinput.h"
 
+#include "adminstrings.h"
+
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
@@ -113,9 +115,9 @@ bool readSecretLine(const char* prompt, QString* secret, QString* reason)
     if (tooLong || nul || !valid) {
         secret->fill(u'\0');
         secret->clear();
-        *reason = tooLong ? QStringLiteral("passwordet er længere end 1024 byte.")
-                  : nul   ? QStringLiteral("passwordet indeholder et NUL-tegn.")
-                          : notUtf8Reason("passwordet");
+        *reason = tooLong ? adminText(7438)
+                  : nul   ? adminText(7439)
+                          : notUtf8Reason(adminText(7441));
         return false;
     }
     return true;
@@ -126,8 +128,7 @@ bool argumentIsUtf8(const QString& value)
     return !value.contains(QChar::ReplacementCharacter);
 }
 
-QString notUtf8Reason(const char* what)
+QString notUtf8Reason(const QString& what)
 {
-    return QStringLiteral("%1 er ikke gyldig UTF-8 (tegnsættet i terminalen skal være UTF-8).")
-        .arg(QLatin1String(what));
+    return adminText(7440).arg(what);
 }

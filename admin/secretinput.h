@@ -14,5 +14,6 @@ bool readSecretLine(const char* prompt, QString* secret, QString* reason);
 // Whether a value from the command line was UTF-8: bytes that are not reach the tool as
 // replacement characters (U+FFFD), which no name holds either.
 bool argumentIsUtf8(const QString& value);
-// "NAME er ikke gyldig UTF-8 (...)", the password reader's reason for a name.
-QString notUtf8Reason(const char* what);
+// "NAME er ikke gyldig UTF-8 (...)", the password reader's reason, for `what` (a text of the
+// tool's table, such as "brugernavnet").
+QString notUtf8Reason(const QString& what);

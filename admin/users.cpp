@@ -23,7 +23,7 @@ bool utf8Name(const QString& name)
 {
     if (argumentIsUtf8(name))
         return true;
-    refuse(notUtf8Reason("brugernavnet") + u' ' + adminText(7031));
+    refuse(notUtf8Reason(adminText(7030)) + u' ' + adminText(7031));
     return false;
 }
 
@@ -176,7 +176,7 @@ int usersList(OutputFormat format)
 int usersCommand(const QStringList& args)
 {
     CommandLine line(QStringLiteral("users"), adminText(7021), adminText(7022));
-    line.addArgument(QStringLiteral("underkommando"), adminText(7023));
+    line.addArgument(adminText(7580), adminText(7023));
     line.addArgument(adminText(7089), adminText(7024), QStringLiteral("[%1]").arg(adminText(7089)));
     const QCommandLineOption format(QStringLiteral("format"), adminText(7067), adminText(7091),
                                     QStringLiteral("text"));
