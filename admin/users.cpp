@@ -92,15 +92,27 @@ int reportChange(const db::AccountChangeResult& r, const QString& name, int done
     return 1;
 }
 
-// Reads the new password, then makes the change with its stored form.
-template <class Change> int withNewPassword(const QString& name, int doneText, Change&& change)
+// Opens the database and, when the name is already taken (`mustExist` false) or not there
+// (`mustExist` true), refuses before a password is asked for; then reads the new password
+// and makes the change with its stored form. The change checks the name again in its own
+// transaction, against another workstation in between.
+template <class Change>
+int withNewPassword(const QString& name, bool mustExist, int doneText, Change&& change)
 {
-    const QByteArray hashed = readPassword();
-    if (hashed.isEmpty())
-        return 2;
     AdminConnection c;
     if (!openCurrentDatabase(c))
         return 1;
+    const db::AccountLookup existing = db::readAccount(c.env, c.dbc, name);
+    if (!existing.ok)
+        return reportChange({db::AccountChange::Failed, existing.diagnostic}, name, doneText,
+                            doneText);
+    if (existing.found != mustExist)
+        return reportChange(
+            {mustExist ? db::AccountChange::Missing : db::AccountChange::Exists, {}}, name,
+            doneText, doneText);
+    const QByteArray hashed = readPassword();
+    if (hashed.isEmpty())
+        return 2;
     return reportChange(change(c, hashed), name, doneText, doneText);
 }
 
@@ -108,7 +120,7 @@ int usersAdd(const QString& name)
 {
     if (!acceptableName(name))
         return 2;
-    return withNewPassword(name, 7038, [&](AdminConnection& c, const QByteArray& hashed) {
+    return withNewPassword(name, false, 7038, [&](AdminConnection& c, const QByteArray& hashed) {
         return db::addAccount(c.env, c.dbc, name, hashed, {});
     });
 }
@@ -117,7 +129,7 @@ int usersReset(const QString& name)
 {
     if (!utf8Name(name))
         return 2;
-    return withNewPassword(name, 7039, [&](AdminConnection& c, const QByteArray& hashed) {
+    return withNewPassword(name, true, 7039, [&](AdminConnection& c, const QByteArray& hashed) {
         return db::resetPassword(c.env, c.dbc, name, hashed, {});
     });
 }

@@ -243,6 +243,9 @@ TEST(Users, MainPathsRefusalsAndTheirAuditRows)
              "abc123\n",
              1,
              "brugeren lis findes allerede. Intet er ændret."},
+            // A name taken or not there is refused before a password is asked for.
+            {{"users", "add", "lis"}, {}, 1, "brugeren lis findes allerede. Intet er ændret."},
+            {{"users", "reset", "ingen"}, {}, 1, "brugeren ingen findes ikke. Intet er ændret."},
             {{"users", "add", "to ord"}, "abc123\n", 2, "mellemrum"},
             {{"users", "add", "tab\tx"}, "abc123\n", 2, "mellemrum eller kontroltegn"},
             {{"users", "add", QString(200, u'a')},
