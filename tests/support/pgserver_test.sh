@@ -75,7 +75,9 @@ c="$(port_of c)"
 bash -c '"$1" start "$2" "$3" passd; exit $?' owner "$script" "$work/d" "$first" >"$work/d.out" 2>"$work/d.err" ||
   fail "server d did not start: $(cat "$work/d.err")"
 d="$(port_of d)"
-[ "$(login "$d" passd)" = 1 ] || fail "d does not answer on port $d"
+# Another suite's start in the moment between may already have stopped and removed it, as
+# the next start here is to do.
+[ "$(login "$d" passd)" = 1 ] || [ ! -e "$work/d" ] || fail "d does not answer on port $d"
 "$script" stop "$work/c" >/dev/null
 "$script" start "$work/c" "$d" passc >"$work/c.out" 2>"$work/c.err" || fail "server c did not start again: $(cat "$work/c.err")"
 [ ! -e "$work/d" ] || fail "the folder of server d, whose owner ended, is still there"
