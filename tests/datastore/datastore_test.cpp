@@ -433,6 +433,22 @@ TEST(DatastoreConnection, ACommitOverABrokenConnectionFails)
     db::closeConnection(&env, &dbc);
 }
 
+// A completed run on the screen of one answer, whose store marks its answer row with MODE 9.
+static TestRunState completedRunOn(const TestDatabase& db, const QString& name)
+{
+    TestRunState run = runOn(db);
+    run.person.NAME = name;
+    run.person.SEX = 1;
+    run.person.testDay = 1;
+    run.person.testMonth = 6;
+    run.person.testYear = 2025;
+    run.answers = freshAnswers();
+    run.answers[1] = kAnswerTrue;
+    run.highestItem = kItemCount;
+    run.storedMode = 9;
+    return run;
+}
+
 // The server stops under a run that is to be stored: the store says in Danish that the
 // connection is broken before the driver's words, and the same run stores once the server is
 // back.
@@ -442,16 +458,7 @@ TEST(DatastoreConnection, AStoreWhileTheServerIsAwaySaysSoAndStoresOnceItIsBack)
     ASSERT_TRUE(server.running());
     std::unique_ptr<TestDatabase> db = TestDatabase::create(Engine::PostgreSQL);
     ASSERT_TRUE(db);
-    TestRunState run = runOn(*db);
-    run.person.NAME = QStringLiteral("Afbrudt");
-    run.person.SEX = 2;
-    run.person.testDay = 2;
-    run.person.testMonth = 6;
-    run.person.testYear = 2025;
-    run.answers = freshAnswers();
-    run.answers[7] = kAnswerFalse;
-    run.highestItem = kItemCount;
-    run.storedMode = 9;
+    TestRunState run = completedRunOn(*db, QStringLiteral("Afbrudt"));
     ASSERT_TRUE(server.halt());
     const DbResult refused = storeCompletedRun(run);
     EXPECT_EQ(refused.value, 0);
@@ -474,16 +481,7 @@ TEST(DatastoreConnection, AStoreOnAFullServerSaysSoAndStoresOnceThereIsRoom)
     ASSERT_TRUE(server.running());
     std::unique_ptr<TestDatabase> db = TestDatabase::create(Engine::PostgreSQL);
     ASSERT_TRUE(db);
-    TestRunState run = runOn(*db);
-    run.person.NAME = QStringLiteral("Venter");
-    run.person.SEX = 1;
-    run.person.testDay = 1;
-    run.person.testMonth = 6;
-    run.person.testYear = 2025;
-    run.answers = freshAnswers();
-    run.answers[1] = kAnswerTrue;
-    run.highestItem = kItemCount;
-    run.storedMode = 9;
+    TestRunState run = completedRunOn(*db, QStringLiteral("Venter"));
     ASSERT_TRUE(endServerProcess(*db, serverProcessOf(run.dbc)));
     {
         FilledServer others(*db);
