@@ -105,12 +105,3 @@ LineCheck checkAnswerLine(std::string_view line, long number, AnswerLine& out, S
     }
     return LineCheck::Answers;
 }
-
-LineCheck checkAnswerLine(std::string_view line, long number, AnswerLine& out, std::string& reason)
-{
-    SkipReason why;
-    const LineCheck check = checkAnswerLine(line, number, out, why);
-    if (check == LineCheck::Skipped)
-        reason = std::to_string(why.text) + (why.count ? ' ' + std::to_string(*why.count) : "");
-    return check;
-}

@@ -58,7 +58,3 @@ struct SkipReason {
 // Answers: `out` is filled. Skipped: `reason` says why, for the line's message. Blank: the
 // line carries no test.
 LineCheck checkAnswerLine(std::string_view line, long number, AnswerLine& out, SkipReason& reason);
-
-// The same without the string table: `reason` holds the text's number, and the count after a
-// blank when there is one.
-LineCheck checkAnswerLine(std::string_view line, long number, AnswerLine& out, std::string& reason);

@@ -355,11 +355,7 @@ int runLoad(const QList<int>& counts, double seconds, int persons)
                     secondsSince(start));
     }
     const long registered = scalarOf(c, QStringLiteral("SELECT COUNT(*) FROM PERSONALDATA"));
-    const QString maxConnections =
-        postgres ? QString::number(scalarOf(c, QStringLiteral("SELECT setting::int FROM "
-                                                              "pg_settings WHERE name = "
-                                                              "'max_connections'")))
-                 : QStringLiteral("-");
+    const QString maxConnections = postgres ? shown(c, "max_connections") : QStringLiteral("-");
     std::printf("workstation_load: %s %s, max_connections %s%s; %d processors; a register of "
                 "%ld persons; each workstation a test about every 10 minutes, at 100x: %.0f s a "
                 "round\n",

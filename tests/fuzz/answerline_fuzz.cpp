@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     AnswerLineReader reader(in);
     AnswerLine line;
-    std::string reason;
+    SkipReason reason;
     long lines = 0;
     for (AnswerLineReader::Result r; (r = reader.next()) != AnswerLineReader::Result::End;) {
         if (r != AnswerLineReader::Result::Line)
@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort();
             break;
         case LineCheck::Skipped:
-            if (reason.empty())
+            // A reason the tool's string table holds (the checker's texts are 7491 to 7495).
+            if (reason.text < 7491 || reason.text > 7495)
                 std::abort();
             break;
         case LineCheck::Blank:
