@@ -108,4 +108,11 @@ bool serverFull(const QString& driverText)
     });
 }
 
+QString refusedConnectionText(const QString& driverText, const QString& fullText,
+                              const QString& brokenText)
+{
+    const QString words = serverFull(driverText) ? fullText : brokenText;
+    return driverText.isEmpty() ? words : words + QStringLiteral("\n\n") + driverText;
+}
+
 } // namespace db

@@ -51,6 +51,12 @@ InstallConnectResult reconnectInstallConnection(const InstallSettings& settings,
 // or of the database, reached.
 bool serverFull(const QString& driverText);
 
+// What the user is told when a connection cannot be made again: `fullText` (in the caller's
+// string table) when the server has no room for another connection, `brokenText` otherwise,
+// then the driver's own words, when it gave any, for whoever mends the connection.
+QString refusedConnectionText(const QString& driverText, const QString& fullText,
+                              const QString& brokenText);
+
 // Disconnects, frees the connection and the environment (in that order) and sets both
 // handles to null; handles that are null already are skipped.
 void closeConnection(SQLHENV* env, SQLHDBC* dbc);

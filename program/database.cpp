@@ -91,10 +91,8 @@ DbResult restoreConnection(const DbConnection& connection, const QString& startD
     if (db::reviveConnection(connection.env, connection.dbc, startDirectory, &failure) !=
         db::Revival::Failed)
         return {};
-    // In Danish what it means for the user, then the driver's own words for whoever mends
-    // the connection.
-    const QString words = pStr(db::serverFull(failure) ? 5145 : 5144);
-    return {0, true, failure.isEmpty() ? words : words + QStringLiteral("\n\n") + failure};
+    // In Danish what it means for the user, then the driver's own words.
+    return {0, true, db::refusedConnectionText(failure, pStr(5145), pStr(5144))};
 }
 
 void disconnectDatabase(DbConnection& connection)

@@ -13,8 +13,8 @@ DbResult reviveRunConnection(const DbConnection& c)
     if (db::reviveConnection(c.env, c.dbc, QDir::currentPath(), &failure) != db::Revival::Failed)
         return DbResult{1};
     // In Danish what it means for the test leader (a server without room for this
-    // workstation, or one that cannot be reached), then the driver's words for whoever mends
-    // the connection.
-    const QString words = qStr(db::serverFull(failure) ? StrServerFull : StrConnectionBroken);
-    return DbResult{0, true, failure.isEmpty() ? words : words + QStringLiteral("\n\n") + failure};
+    // workstation, or one that cannot be reached), then the driver's words.
+    return DbResult{
+        0, true,
+        db::refusedConnectionText(failure, qStr(StrServerFull), qStr(StrConnectionBroken))};
 }
